@@ -1,0 +1,175 @@
+#include "run.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+	throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+struct Pipe {
+	int fd[2] = {-1, -1};
+	Pipe()
+	{
+		if (pipe2(fd, O_CLOEXEC) != 0)
+			fail("pipe2");
+	}
+	~Pipe() { shut(0), shut(1); }
+	void shut(int end)
+	{
+		if (fd[end] >= 0)
+			close(fd[end]);
+		fd[end] = -1;
+	}
+};
+
+// Feeds the input and drains both outputs at once, so that neither side
+// blocks on a full pipe.
+void pump(Pipe &in, const std::string &data, Pipe &out, std::string &outs,
+          Pipe &err, std::string &errs)
+{
+	size_t sent = 0;
+	if (in.fd[1] >= 0) {
+		fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
+		if (data.empty())
+			in.shut(1);
+	}
+	char buf[1 << 16];
+	for (;;) {
+		pollfd fds[3];
+		int n = 0;
+		if (in.fd[1] >= 0)
+			fds[n++] = {in.fd[1], POLLOUT, 0};
+		if (out.fd[0] >= 0)
+			fds[n++] = {out.fd[0], POLLIN, 0};
+		if (err.fd[0] >= 0)
+			fds[n++] = {err.fd[0], POLLIN, 0};
+		if (n == 0)
+			return;
+		if (poll(fds, n, -1) < 0) {
+			if (errno == EINTR)
+				continue;
+			fail("poll");
+		}
+		for (int i = 0; i < n; i++) {
+			if (!fds[i].revents)
+				continue;
+			int fd = fds[i].fd;
+			if (fd == in.fd[1]) {
+				ssize_t w = write(fd, data.data() + sent, data.size() - sent);
+				if (w > 0)
+					sent += w;
+				// EPIPE: the child has stopped reading, as it may.
+				if ((w < 0 && errno != EAGAIN && errno != EINTR) || sent == data.size())
+					in.shut(1);
+				continue;
+			}
+			ssize_t r = read(fd, buf, sizeof buf);
+			if (r < 0 && (errno == EAGAIN || errno == EINTR))
+				continue;
+			if (r < 0)
+				fail("read");
+			bool isout = fd == out.fd[0];
+			if (r == 0)
+				(isout ? out : err).shut(0);
+			else
+				(isout ? outs : errs).append(buf, r);
+		}
+	}
+}
+
+void attach(posix_spawn_file_actions_t &fa, int fd, int target, Pipe &p, int end)
+{
+	if (fd == closed)
+		posix_spawn_file_actions_addclose(&fa, target);
+	else
+		posix_spawn_file_actions_adddup2(&fa, fd == piped ? p.fd[end] : fd, target);
+}
+
+}  // namespace
+
+Setup setup;
+
+std::vector<std::string> program()
+{
+	if (setup.program.empty())
+		throw std::runtime_error("no --program=PATH to test");
+	auto cmd = setup.launcher;
+	cmd.push_back(setup.program);
+	return cmd;
+}
+
+Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
+        const Streams &io)
+{
+	// A child that stops reading early must not kill the test with SIGPIPE.
+	std::signal(SIGPIPE, SIG_IGN);
+
+	cmd.insert(cmd.end(), args.begin(), args.end());
+	std::vector<char *> argv;
+	for (auto &a : cmd)
+		argv.push_back(a.data());
+	argv.push_back(nullptr);
+
+	Pipe in, out, err;
+	posix_spawn_file_actions_t fa;
+	posix_spawn_file_actions_init(&fa);
+	attach(fa, io.in_fd, 0, in, 0);
+	attach(fa, io.out_fd, 1, out, 1);
+	posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
+
+	posix_spawnattr_t attr;
+	posix_spawnattr_init(&attr);
+	sigset_t all, none;
+	sigfillset(&all);
+	sigemptyset(&none);
+	posix_spawnattr_setsigdefault(&attr, &all);
+	posix_spawnattr_setsigmask(&attr, &none);
+	posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+	pid_t pid;
+	int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&fa);
+	posix_spawnattr_destroy(&attr);
+	if (rc != 0) {
+		errno = rc;
+		fail(argv[0]);
+	}
+
+	// Only the child keeps its ends; an end left open here would hide its EOF.
+	in.shut(0), out.shut(1), err.shut(1);
+	if (io.in_fd != piped)
+		in.shut(1);
+	if (io.out_fd != piped)
+		out.shut(0);
+
+	Outcome r;
+	pump(in, io.in, out, r.out, err, r.err);
+	int st;
+	while (waitpid(pid, &st, 0) < 0)
+		if (errno != EINTR)
+			fail("waitpid");
+	if (WIFEXITED(st))
+		r.status = WEXITSTATUS(st);
+	else if (WIFSIGNALED(st))
+		r.signal = WTERMSIG(st);
+	return r;
+}
+
+Outcome scribe(const std::vector<std::string> &args, const Streams &io)
+{
+	return run(program(), args, io);
+}

@@ -1,0 +1,43 @@
+// Runs a program as a child process with given arguments and standard input,
+// and collects what it leaves behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Outcome {
+	int status = -1;  // exit status, or -1 when a signal ended the child
+	int signal = 0;   // the signal that ended it, or 0
+	std::string out;  // standard output, unless redirected
+	std::string err;  // standard error
+};
+
+// Where a child's standard stream comes from or goes to, when not a pipe.
+enum : int { piped = -1, closed = -2 };
+
+struct Streams {
+	std::string in;    // written to standard input when in_fd is piped
+	int in_fd = piped;   // or an open descriptor to hand over, or closed
+	int out_fd = piped;  // likewise for standard output
+};
+
+// What CTest passes after the test framework's own options:
+//   --program=PATH   the program under test
+//   --launcher=WORD  put before it, such as wine (repeatable)
+//   --peakrss=PATH   the helper that reports a child's peak memory
+struct Setup {
+	std::vector<std::string> launcher;
+	std::string program, peakrss;
+};
+extern Setup setup;
+
+// The command that starts the program under test.
+std::vector<std::string> program();
+
+// Starts cmd followed by args and waits for it to end. The child starts with
+// the default action for every signal, whatever the caller ignores.
+Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
+        const Streams &io = {});
+
+// Runs the program under test.
+Outcome scribe(const std::vector<std::string> &args, const Streams &io = {});

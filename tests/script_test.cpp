@@ -1,0 +1,93 @@
+// The script written for each entry name and command, byte for byte.
+
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+#define CRLF "\r\n"
+#define HEAD "Windows Registry Editor Version 5.00" CRLF CRLF
+#define KEY "[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\"
+
+struct Case {
+	const char *name;
+	std::vector<std::string> args;
+	std::string in;
+	int status;
+	std::string out;
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+// The name of an entry that, written verbatim, would have opened a key of
+// its own under HKEY_CURRENT_USER.
+std::string injection(const char *brk)
+{
+	return std::string("x]") + brk + "[HKEY_CURRENT_USER\\Software\\Evil]" + brk + "@=\"p\"";
+}
+
+const Case cases[] = {
+	{"open_terminal_here", {"Open Terminal here"}, "wt.exe -d \"%V\"\n", 0,
+	 HEAD R"([HKEY_CLASSES_ROOT\Directory\Background\shell\Open Terminal here\command])" CRLF
+	      R"(@="wt.exe -d \"%V\"")" CRLF CRLF},
+	{"quoted_path_with_blanks", {"App"}, R"("C:\Program Files\App\app.exe" "%V")" "\n", 0,
+	 HEAD KEY R"(App\command])" CRLF
+	      R"(@="\"C:\\Program Files\\App\\app.exe\" \"%V\"")" CRLF CRLF},
+	{"empty_input", {"E"}, "", 0, HEAD KEY R"(E\command])" CRLF R"(@="")" CRLF CRLF},
+	{"only_a_newline", {"E"}, "\n", 0, HEAD KEY R"(E\command])" CRLF R"(@="")" CRLF CRLF},
+	{"only_the_first_line", {"E"}, "first\nsecond \"x\"\n", 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="first")" CRLF CRLF},
+	{"no_final_newline", {"E"}, "notepad.exe", 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="notepad.exe")" CRLF CRLF},
+	{"backslashes_doubled", {"E"}, R"(\\server\share\)", 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="\\\\server\\share\\")" CRLF CRLF},
+	{"backslash_then_quote", {"E"}, R"(a\"b)", 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="a\\\"b")" CRLF CRLF},
+	{"other_bytes_copied", {"E"}, " \t%1 %% \x80\xff ~ \n", 0,
+	 HEAD KEY R"(E\command])" CRLF "@=\" \t%1 %% \x80\xff ~ \"" CRLF CRLF},
+	{"crlf_ends_the_line", {"E"}, "cmd.exe /k\r\nsecond\r\n", 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="cmd.exe /k")" CRLF CRLF},
+	{"lone_cr_ends_the_command", {"E"},
+	 "a\"\r[HKEY_CURRENT_USER\\Software\\Evil]\r@=\"p\n", 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="a\"")" CRLF CRLF},
+	{"nul_ends_the_command", {"E"}, std::string("a\0b\n", 4), 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="a")" CRLF CRLF},
+	{"ctrl_z_ends_the_command", {"E"}, "a\x1a" "b\n", 0,
+	 HEAD KEY R"(E\command])" CRLF R"(@="a")" CRLF CRLF},
+	{"empty_name", {""}, "x\n", 0,
+	 HEAD R"([HKEY_CLASSES_ROOT\Directory\Background\shell\\command])" CRLF R"(@="x")" CRLF CRLF},
+	{"name_with_blanks_and_percent", {" Open %V here "}, "x\n", 0,
+	 HEAD KEY R"( Open %V here \command])" CRLF R"(@="x")" CRLF CRLF},
+	{"name_kept_verbatim", {R"(Tools\Sub [1] "q")"}, "x\n", 0,
+	 HEAD KEY R"(Tools\Sub [1] "q"\command])" CRLF R"(@="x")" CRLF CRLF},
+	{"name_with_bytes_from_0x80", {"Termin\xc3\xa1l \xff"}, "x\n", 0,
+	 HEAD KEY "Termin\xc3\xa1l \xff\\command]" CRLF R"(@="x")" CRLF CRLF},
+	{"help_is_a_name", {"--help"}, "x\n", 0,
+	 HEAD KEY R"(--help\command])" CRLF R"(@="x")" CRLF CRLF},
+	{"slash_option_is_a_name", {"/?"}, "x\n", 0,
+	 HEAD KEY R"(/?\command])" CRLF R"(@="x")" CRLF CRLF},
+	{"no_argument", {}, "x\n", 1, ""},
+	{"two_arguments", {"a", "b"}, "x\n", 1, ""},
+	{"two_empty_arguments", {"", ""}, "x\n", 1, ""},
+	{"name_with_newline", {injection("\n")}, "x\n", 1, ""},
+	{"name_with_cr", {injection("\r")}, "x\n", 1, ""},
+	{"name_with_crlf", {injection("\r\n")}, "x\n", 1, ""},
+};
+
+class Script : public testing::TestWithParam<Case> {};
+
+TEST_P(Script, WritesExactly)
+{
+	const Case &c = GetParam();
+	Outcome r = scribe(c.args, {c.in});
+	EXPECT_EQ(r.signal, 0);
+	EXPECT_EQ(r.status, c.status);
+	EXPECT_EQ(r.out, c.out);
+	EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Script, testing::ValuesIn(cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,135 @@
+// What the program does with its streams beyond the script's bytes: what it
+// leaves unread, how it reports failed reads and writes, and that a long
+// command streams through in constant memory.
+
+#include "run.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string empty_script =
+	"Windows Registry Editor Version 5.00\r\n\r\n"
+	"[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\E\\command]\r\n"
+	"@=\"\"\r\n\r\n";
+
+struct Fd {
+	int fd;
+	explicit Fd(int f) : fd(f) { EXPECT_GE(fd, 0) << "open"; }
+	~Fd() { close(fd); }
+};
+
+// A regular file holding text, open for reading at offset 0.
+int text_file(const std::string &text)
+{
+	FILE *f = std::tmpfile();
+	std::fwrite(text.data(), 1, text.size(), f);
+	std::fflush(f);
+	int fd = dup(fileno(f));
+	std::fclose(f);
+	lseek(fd, 0, SEEK_SET);
+	return fd;
+}
+
+TEST(Refusal, LeavesStandardInputUnread)
+{
+	const std::vector<std::vector<std::string>> refused = {
+		{}, {"a", "b"}, {"x]\n[HKEY_CURRENT_USER\\Evil]"}};
+	for (const auto &args : refused) {
+		Fd in(text_file("cmd.exe\n"));
+		Outcome r = scribe(args, {"", in.fd});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(lseek(in.fd, 0, SEEK_CUR), 0) << args.size() << " argument(s)";
+	}
+	// The same file does move when the name is accepted: the check can fail.
+	Fd in(text_file("cmd.exe\n"));
+	EXPECT_EQ(scribe({"a"}, {"", in.fd}).status, 0);
+	EXPECT_GT(lseek(in.fd, 0, SEEK_CUR), 0);
+}
+
+TEST(Failure, WriteToFullDeviceIsStatus2)
+{
+	Fd full(open("/dev/full", O_WRONLY));
+	Outcome r = scribe({"E"}, {"cmd.exe\n", piped, full.fd});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err, "");
+}
+
+TEST(Failure, ClosedStandardOutputIsStatus2)
+{
+	Outcome r = scribe({"E"}, {"cmd.exe\n", piped, closed});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err, "");
+}
+
+TEST(Failure, UnreadableInputClosesTheScriptWithStatus2)
+{
+	Fd dir(open(".", O_RDONLY | O_DIRECTORY));
+	for (int in : {dir.fd, int(closed)}) {
+		Outcome r = scribe({"E"}, {"", in});
+		EXPECT_EQ(r.status, 2) << (in == closed ? "closed" : "directory");
+		EXPECT_EQ(r.out, empty_script);
+		EXPECT_EQ(r.err, "");
+	}
+}
+
+TEST(Failure, ClosedPipeEndsWithSigpipe)
+{
+	int p[2];
+	ASSERT_EQ(pipe(p), 0);
+	close(p[0]);
+	Fd out(p[1]);
+	Outcome r = scribe({"E"}, {"cmd.exe\n", piped, out.fd});
+	EXPECT_EQ(r.signal, SIGPIPE);
+}
+
+// One command line of about n bytes, built of a realistic unit with quotes
+// and backslashes, and the script that it gives.
+struct Long {
+	std::string in, script;
+	explicit Long(size_t n)
+	{
+		const std::string unit = R"("C:\Program Files\Tool\t.exe" /d "%V" \\srv\s )";
+		const std::string escaped = R"(\"C:\\Program Files\\Tool\\t.exe\" /d \"%V\" \\\\srv\\s )";
+		script = empty_script.substr(0, empty_script.size() - 5);
+		while (in.size() < n)
+			in += unit, script += escaped;
+		in += '\n';
+		script += "\"\r\n\r\n";
+	}
+};
+
+long peak_kib(const Long &line)
+{
+	std::string report = testing::TempDir() + "peakrss.txt";
+	auto cmd = program();
+	cmd.insert(cmd.begin(), {setup.peakrss, report});
+	Outcome r = run(cmd, {"E"}, {line.in});
+	EXPECT_EQ(r.status, 0);
+	// Compared whole, as a diff of megabytes would bury the failure.
+	EXPECT_EQ(r.out.size(), line.script.size());
+	EXPECT_TRUE(r.out == line.script);
+	long kib = -1;
+	std::ifstream(report) >> kib;
+	return kib;
+}
+
+TEST(Streaming, PeakMemoryDoesNotGrowWithTheLine)
+{
+	long small = peak_kib(Long(1 << 20));
+	long large = peak_kib(Long(64 << 20));
+	ASSERT_GT(small, 0);
+	// Holding even a tenth of the 64 MiB line would show here.
+	EXPECT_LT(large - small, 256) << small << " KiB for 1 MiB, " << large << " KiB for 64 MiB";
+}
+
+}  // namespace
