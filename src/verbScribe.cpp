@@ -14,7 +14,9 @@
 #define getc_unlocked _getc_nolock
 #define putc_unlocked _putc_nolock
 // Hand an argument such as *.reg to main as it stands, unexpanded.
-extern "C" int _dowildcard = 0;
+extern "C" {
+int _dowildcard = 0;
+}
 #else
 // No translation here: Registry Editor scripts end their lines with CR LF.
 #define EOL "\r\n"

@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -9,16 +10,19 @@ int main(int argc, char **argv)
 	testing::InitGoogleTest(&argc, argv);
 	for (int i = 1; i < argc; i++) {
 		std::string_view a = argv[i];
-		auto value = [&](std::string_view opt) {
-			return a.substr(0, opt.size()) == opt ? a.substr(opt.size()) : std::string_view();
+		auto value = [&](std::string_view opt, std::string &to) {
+			if (a.substr(0, opt.size()) != opt)
+				return false;
+			to = a.substr(opt.size());
+			return true;
 		};
-		if (auto v = value("--program="); !v.empty())
-			setup.program = v;
-		else if (auto v = value("--launcher="); !v.empty())
-			setup.launcher.emplace_back(v);
-		else if (auto v = value("--peakrss="); !v.empty())
-			setup.peakrss = v;
-		else {
+		std::string word;
+		if (a == "--windows")
+			setup.windows = true;
+		else if (value("--launcher=", word))
+			setup.launcher.push_back(word);
+		else if (!value("--program=", setup.program) && !value("--peakrss=", setup.peakrss) &&
+		         !value("--objdump=", setup.objdump)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}

@@ -22,12 +22,15 @@ struct Streams {
 };
 
 // What CTest passes after the test framework's own options:
-//   --program=PATH   the program under test
-//   --launcher=WORD  put before it, such as wine (repeatable)
-//   --peakrss=PATH   the helper that reports a child's peak memory
+//   --program=PATH      the program under test
+//   --launcher=WORD     put before it, such as wine (repeatable)
+//   --windows           the program is the Windows build
+//   --peakrss=PATH      the helper that reports a child's peak memory
+//   --objdump=PATH      the tool that reads the Windows build's header
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, peakrss;
+	std::string program, peakrss, objdump;
+	bool windows = false;
 };
 extern Setup setup;
 

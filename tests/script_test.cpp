@@ -2,6 +2,8 @@
 
 #include "run.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,9 @@ struct Case {
 	std::string in;
 	int status;
 	std::string out;
+	// Where the Windows build writes other bytes: there the runtime hands
+	// main the name in the ANSI code page (1252 here), not as UTF-8.
+	std::optional<std::string> windows = {};
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
@@ -61,8 +66,9 @@ const Case cases[] = {
 	 HEAD KEY R"( Open %V here \command])" CRLF R"(@="x")" CRLF CRLF},
 	{"name_kept_verbatim", {R"(Tools\Sub [1] "q")"}, "x\n", 0,
 	 HEAD KEY R"(Tools\Sub [1] "q"\command])" CRLF R"(@="x")" CRLF CRLF},
-	{"name_with_bytes_from_0x80", {"Termin\xc3\xa1l \xff"}, "x\n", 0,
-	 HEAD KEY "Termin\xc3\xa1l \xff\\command]" CRLF R"(@="x")" CRLF CRLF},
+	{"name_with_bytes_from_0x80", {"Termin\xc3\xa1l \xe2\x82\xac"}, "x\n", 0,
+	 HEAD KEY "Termin\xc3\xa1l \xe2\x82\xac\\command]" CRLF R"(@="x")" CRLF CRLF,
+	 HEAD KEY "Termin\xe1l \x80\\command]" CRLF R"(@="x")" CRLF CRLF},
 	{"help_is_a_name", {"--help"}, "x\n", 0,
 	 HEAD KEY R"(--help\command])" CRLF R"(@="x")" CRLF CRLF},
 	{"slash_option_is_a_name", {"/?"}, "x\n", 0,
@@ -83,7 +89,7 @@ TEST_P(Script, WritesExactly)
 	Outcome r = scribe(c.args, {c.in});
 	EXPECT_EQ(r.signal, 0);
 	EXPECT_EQ(r.status, c.status);
-	EXPECT_EQ(r.out, c.out);
+	EXPECT_EQ(r.out, setup.windows && c.windows ? *c.windows : c.out);
 	EXPECT_EQ(r.err, "");
 }
 

@@ -82,14 +82,19 @@ TEST(Failure, UnreadableInputClosesTheScriptWithStatus2)
 	}
 }
 
-TEST(Failure, ClosedPipeEndsWithSigpipe)
+// On POSIX the default action of SIGPIPE ends the program; Windows has no
+// such signal, and the failed write is reported.
+TEST(Failure, ClosedPipeEndsTheProgram)
 {
 	int p[2];
 	ASSERT_EQ(pipe(p), 0);
 	close(p[0]);
 	Fd out(p[1]);
 	Outcome r = scribe({"E"}, {"cmd.exe\n", piped, out.fd});
-	EXPECT_EQ(r.signal, SIGPIPE);
+	if (setup.windows)
+		EXPECT_EQ(r.status, 2);
+	else
+		EXPECT_EQ(r.signal, SIGPIPE);
 }
 
 // One command line of about n bytes, built of a realistic unit with quotes
