@@ -133,8 +133,9 @@ TEST(Streaming, PeakMemoryDoesNotGrowWithTheLine)
 	long small = peak_kib(Long(1 << 20));
 	long large = peak_kib(Long(64 << 20));
 	ASSERT_GT(small, 0);
-	// Holding even a tenth of the 64 MiB line would show here.
-	EXPECT_LT(large - small, 256) << small << " KiB for 1 MiB, " << large << " KiB for 64 MiB";
+	// Holding even a sixty-fourth of the 64 MiB line would show here; less
+	// is left to the noise of what runs the program (Wine's is ~300 KiB).
+	EXPECT_LT(large - small, 1024) << small << " KiB for 1 MiB, " << large << " KiB for 64 MiB";
 }
 
 }  // namespace
