@@ -37,7 +37,9 @@ static bool ends(int c)
 	return c == EOF || c == '\n' || c == '\r' || c == '\0' || c == 0x1A;
 }
 
-static char ibuf[1 << 16], obuf[1 << 16];
+// Larger buffers than the streams choose save system calls; these are small
+// enough that a one-line command touches nearly as much of them as a long one.
+static char ibuf[16 << 10], obuf[16 << 10];
 
 int main(int num, char *argv[])
 {

@@ -56,6 +56,17 @@ TEST(Refusal, LeavesStandardInputUnread)
 	EXPECT_GT(lseek(in.fd, 0, SEEK_CUR), 0);
 }
 
+// Input from a file, where the Windows runtime reads a text file as such.
+TEST(Input, FileLineEndsAndCtrlZEndTheCommand)
+{
+	for (std::string text : {"a\r\nb\n", "a\x1a\r\nb\n", "a\nb\x1a"}) {
+		Fd in(text_file(text));
+		Outcome r = scribe({"E"}, {"", in.fd});
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.out, empty_script.substr(0, empty_script.size() - 5) + "a\"\r\n\r\n");
+	}
+}
+
 TEST(Failure, WriteToFullDeviceIsStatus2)
 {
 	Fd full(open("/dev/full", O_WRONLY));
