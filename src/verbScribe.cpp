@@ -52,10 +52,15 @@ int main(int num, char *argv[])
 	std::fputs(head, stdout);
 	std::fputs(argv[1], stdout);
 	std::fputs(mid, stdout);
-	for (int c; !ends(c = getc_unlocked(stdin));) {
+	// Held in locals: a byte stored through a stream's buffer pointer might
+	// alias the globals stdin and stdout, which would be loaded again for
+	// every byte.
+	FILE *in = stdin;
+	FILE *out = stdout;
+	for (int c; !ends(c = getc_unlocked(in));) {
 		if (c == '\\' || c == '"')
-			putc_unlocked('\\', stdout);
-		putc_unlocked(c, stdout);
+			putc_unlocked('\\', out);
+		putc_unlocked(c, out);
 	}
 	std::fputs(tail, stdout);
 

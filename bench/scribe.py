@@ -1,0 +1,1 @@
+import sys, re; v = re.split(rb"[\n\r\0\x1a]", sys.stdin.buffer.readline(), maxsplit=1)[0].replace(b"\\", b"\\\\").replace(b'"', b'\\"'); sys.stdout.buffer.write(b"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\" + sys.argv[1].encode() + b"\\command]\r\n@=\"" + v + b"\"\r\n\r\n")
