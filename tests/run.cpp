@@ -37,18 +37,29 @@ struct Pipe {
 };
 
 // Feeds the input and drains both outputs at once, so that neither side
-// blocks on a full pipe.
-void pump(Pipe &in, const std::string &data, Pipe &out, std::string &outs,
-          Pipe &err, std::string &errs)
+// blocks on a full pipe, until the child has ended and its outputs are read.
+// A process that the child left behind may hold the pipes open (Wine's
+// helpers do): what it writes later is not the child's, and is not waited for.
+int pump(pid_t pid, Pipe &in, const std::string &data, Pipe &out, std::string &outs,
+         Pipe &err, std::string &errs)
 {
 	size_t sent = 0;
-	if (in.fd[1] >= 0) {
-		fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
-		if (data.empty())
-			in.shut(1);
-	}
+	if (in.fd[1] >= 0 && data.empty())
+		in.shut(1);
+	for (int fd : {in.fd[1], out.fd[0], err.fd[0]})
+		if (fd >= 0)
+			fcntl(fd, F_SETFL, O_NONBLOCK);
 	char buf[1 << 16];
-	for (;;) {
+	int status = 0;
+	for (bool ended = false;;) {
+		if (!ended) {
+			pid_t w = waitpid(pid, &status, WNOHANG);
+			if (w < 0 && errno != EINTR)
+				fail("waitpid");
+			ended = w == pid;
+			if (ended)
+				in.shut(1);
+		}
 		pollfd fds[3];
 		int n = 0;
 		if (in.fd[1] >= 0)
@@ -57,17 +68,20 @@ void pump(Pipe &in, const std::string &data, Pipe &out, std::string &outs,
 			fds[n++] = {out.fd[0], POLLIN, 0};
 		if (err.fd[0] >= 0)
 			fds[n++] = {err.fd[0], POLLIN, 0};
-		if (n == 0)
-			return;
-		if (poll(fds, n, -1) < 0) {
+		if (n == 0 && ended)
+			return status;
+		// Once the child has ended, everything it wrote is in the pipes.
+		if (poll(fds, n, ended ? 0 : 20) < 0) {
 			if (errno == EINTR)
 				continue;
 			fail("poll");
 		}
+		bool drained = ended;
 		for (int i = 0; i < n; i++) {
+			int fd = fds[i].fd;
 			if (!fds[i].revents)
 				continue;
-			int fd = fds[i].fd;
+			drained = false;
 			if (fd == in.fd[1]) {
 				ssize_t w = write(fd, data.data() + sent, data.size() - sent);
 				if (w > 0)
@@ -88,6 +102,8 @@ void pump(Pipe &in, const std::string &data, Pipe &out, std::string &outs,
 			else
 				(isout ? outs : errs).append(buf, r);
 		}
+		if (drained)
+			return status;
 	}
 }
 
@@ -157,11 +173,7 @@ Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
 		out.shut(0);
 
 	Outcome r;
-	pump(in, io.in, out, r.out, err, r.err);
-	int st;
-	while (waitpid(pid, &st, 0) < 0)
-		if (errno != EINTR)
-			fail("waitpid");
+	int st = pump(pid, in, io.in, out, r.out, err, r.err);
 	if (WIFEXITED(st))
 		r.status = WEXITSTATUS(st);
 	else if (WIFSIGNALED(st))

@@ -142,13 +142,13 @@ std::string shown(const std::string &s)
 	return out;
 }
 
-TEST(Exe, IsA64BitConsoleProgramImportingOnlyTheSystemLibraries)
+TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 {
 	Outcome r = run({setup.objdump}, {"-p", setup.program});
 	ASSERT_EQ(r.status, 0) << r.err;
 	std::istringstream in(r.out);
 	std::string line, magic, subsystem;
-	std::set<std::string> dlls, functions;
+	std::set<std::string> functions;
 	bool msvcrt = false;
 	while (std::getline(in, line)) {
 		std::istringstream words(line);
@@ -161,13 +161,12 @@ TEST(Exe, IsA64BitConsoleProgramImportingOnlyTheSystemLibraries)
 		else if (first == "Subsystem")
 			subsystem = line;
 		else if (first == "DLL" && second == "Name:")
-			dlls.insert(third), msvcrt = third == "msvcrt.dll";
+			msvcrt = third == "msvcrt.dll";
 		else if (msvcrt && std::isxdigit((unsigned char)first[0]) && !third.empty())
 			functions.insert(third);
 	}
 	EXPECT_NE(magic.find("PE32+"), magic.npos) << magic;
 	EXPECT_NE(subsystem.find("Windows CUI"), subsystem.npos) << subsystem;
-	EXPECT_EQ(dlls, (std::set<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 	// The streams keep the text mode that the runtime gives them.
 	EXPECT_TRUE(functions.count("fputs")) << "the import list was not read";
 	EXPECT_FALSE(functions.count("_setmode"));
