@@ -46,23 +46,23 @@ int main(int num, char *argv[])
 	// A line break in the name would let the script open keys of its own.
 	if (num != 2 || std::strpbrk(argv[1], "\r\n"))
 		return 1;
-	std::setvbuf(stdin, ibuf, _IOFBF, sizeof ibuf);
-	std::setvbuf(stdout, obuf, _IOFBF, sizeof obuf);
-
-	std::fputs(head, stdout);
-	std::fputs(argv[1], stdout);
-	std::fputs(mid, stdout);
 	// Held in locals: a byte stored through a stream's buffer pointer might
 	// alias the globals stdin and stdout, which would be loaded again for
 	// every byte.
 	FILE *in = stdin;
 	FILE *out = stdout;
+	std::setvbuf(in, ibuf, _IOFBF, sizeof ibuf);
+	std::setvbuf(out, obuf, _IOFBF, sizeof obuf);
+
+	std::fputs(head, out);
+	std::fputs(argv[1], out);
+	std::fputs(mid, out);
 	for (int c; !ends(c = getc_unlocked(in));) {
 		if (c == '\\' || c == '"')
 			putc_unlocked('\\', out);
 		putc_unlocked(c, out);
 	}
-	std::fputs(tail, stdout);
+	std::fputs(tail, out);
 
-	return std::fflush(stdout) || std::ferror(stdout) || std::ferror(stdin) ? 2 : 0;
+	return std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
 }
