@@ -129,7 +129,7 @@ std::vector<std::string> program()
 }
 
 Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
-        const Streams &io)
+            const Streams &io)
 {
 	// A child that stops reading early must not kill the test with SIGPIPE.
 	std::signal(SIGPIPE, SIG_IGN);

@@ -26,7 +26,7 @@ struct Streams {
 //   --launcher=WORD     put before it, such as wine (repeatable)
 //   --windows           the program is the Windows build
 //   --peakrss=PATH      the helper that reports a child's peak memory
-//   --objdump=PATH      the tool that reads the Windows build's header
+//   --objdump=PATH      the tool that reads the program's headers
 struct Setup {
 	std::vector<std::string> launcher;
 	std::string program, peakrss, objdump;
@@ -40,7 +40,7 @@ std::vector<std::string> program();
 // Starts cmd followed by args and waits for it to end. The child starts with
 // the default action for every signal, whatever the caller ignores.
 Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
-        const Streams &io = {});
+            const Streams &io = {});
 
 // Runs the program under test.
 Outcome scribe(const std::vector<std::string> &args, const Streams &io = {});
