@@ -291,15 +291,15 @@ bool allowed(const std::string &key)
 	for (std::string root : {"hkey_classes_root\\", "hkey_local_machine\\software\\classes\\"})
 		if (k.compare(0, root.size(), root) == 0)
 			k = k.substr(root.size());
-	std::set<std::string> entries = {"random"};
-	for (const Trip &t : trips)
-		entries.insert(lower(t.entry));
-	for (const std::string &e : entries) {
-		std::string entry = "directory\\background\\shell\\" + e;
-		if (within(k, entry) || within(entry, k))
-			return true;
-	}
-	return false;
+	static const std::set<std::string> entries = [] {
+		std::set<std::string> paths = {"directory\\background\\shell\\random"};
+		for (const Trip &t : trips)
+			paths.insert("directory\\background\\shell\\" + lower(t.entry));
+		return paths;
+	}();
+	return std::any_of(entries.begin(), entries.end(), [&](const std::string &entry) {
+		return within(k, entry) || within(entry, k);
+	});
 }
 
 TEST(Registry, ImportsChangeNoKeyOutsideTheirEntries)
