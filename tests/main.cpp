@@ -22,10 +22,11 @@ int main(int argc, char **argv)
 		else if (value("--launcher=", word))
 			setup.launcher.push_back(word);
 		else if (!value("--program=", setup.program) && !value("--peakrss=", setup.peakrss) &&
-		         !value("--objdump=", setup.objdump)) {
+		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}
 	}
+	keep_only_failed_tests_files();
 	return RUN_ALL_TESTS();
 }

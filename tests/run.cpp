@@ -1,8 +1,11 @@
 #include "run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -10,6 +13,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 extern char **environ;
 
@@ -184,4 +189,64 @@ Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
 Outcome scribe(const std::vector<std::string> &args, const Streams &io)
 {
 	return run(program(), args, io);
+}
+
+namespace {
+
+std::filesystem::path current_folder;
+
+class FolderKeeper : public testing::EmptyTestEventListener {
+	void OnTestEnd(const testing::TestInfo &t) override
+	{
+		if (current_folder.empty())
+			return;
+		if (t.result()->Failed())
+			std::printf("This test's files are kept in %s\n", current_folder.c_str());
+		else
+			std::filesystem::remove_all(current_folder);
+		current_folder.clear();
+	}
+	void OnTestProgramEnd(const testing::UnitTest &) override
+	{
+		// A folder of this process's own goes too, unless a failed test's
+		// files are still in it.
+		if (own) {
+			std::error_code ec;
+			std::filesystem::remove(setup.files, ec);
+		}
+	}
+
+public:
+	bool own = false;
+};
+
+FolderKeeper *keeper;
+
+}  // namespace
+
+void keep_only_failed_tests_files()
+{
+	keeper = new FolderKeeper;
+	testing::UnitTest::GetInstance()->listeners().Append(keeper);
+}
+
+std::string test_folder()
+{
+	if (!current_folder.empty())
+		return current_folder.string() + "/";
+	if (setup.files.empty()) {
+		std::string tmpl = testing::TempDir() + "verbScribe-tests.XXXXXX";
+		if (!mkdtemp(tmpl.data()))
+			fail("mkdtemp");
+		setup.files = tmpl;
+		keeper->own = true;
+	}
+	const auto *t = testing::UnitTest::GetInstance()->current_test_info();
+	std::string id = std::string(setup.windows ? "windows-" : "") + t->test_suite_name() + "." +
+	                 t->name();
+	std::replace(id.begin(), id.end(), '/', '-');
+	current_folder = std::filesystem::weakly_canonical(setup.files) / id;
+	std::filesystem::remove_all(current_folder);
+	std::filesystem::create_directories(current_folder);
+	return current_folder.string() + "/";
 }

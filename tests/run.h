@@ -27,12 +27,22 @@ struct Streams {
 //   --windows           the program is the Windows build
 //   --peakrss=PATH      the helper that reports a child's peak memory
 //   --objdump=PATH      the tool that reads the program's headers
+//   --files=DIR         the run's folder, which every test's files go under
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, peakrss, objdump;
+	std::string program, peakrss, objdump, files;
 	bool windows = false;
 };
 extern Setup setup;
+
+// The folder for the current test's files, ending in a slash, made on first
+// use under the run's folder (or, without one, a folder of this process's
+// own in the temporary folder). It is removed once the test has passed; a
+// test that fails leaves it and says where it is.
+std::string test_folder();
+
+// Removes each passed test's folder; the test runner installs it.
+void keep_only_failed_tests_files();
 
 // The command that starts the program under test.
 std::vector<std::string> program();

@@ -126,7 +126,7 @@ struct Long {
 
 long peak_kib(const Long &line)
 {
-	std::string report = testing::TempDir() + "peakrss.txt";
+	std::string report = test_folder() + "peakrss.txt";
 	auto cmd = program();
 	cmd.insert(cmd.begin(), {setup.peakrss, report});
 	Outcome r = run(cmd, {"E"}, {line.in});

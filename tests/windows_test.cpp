@@ -5,6 +5,8 @@
 #include "run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +15,15 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
+// The same key as the whole registry's export names it.
+const std::string classes = R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Background\shell\)";
 
 std::string slurp(const std::string &path)
 {
@@ -29,18 +34,6 @@ std::string slurp(const std::string &path)
 void spit(const std::string &path, const std::string &bytes)
 {
 	std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A fresh folder for one test's files.
-std::string scratch()
-{
-	const auto *t = testing::UnitTest::GetInstance()->current_test_info();
-	std::string id = std::string(t->test_suite_name()) + "." + t->name();
-	std::replace(id.begin(), id.end(), '/', '-');
-	auto dir = std::filesystem::path(testing::TempDir()) / ("verbScribe-" + id);
-	std::filesystem::remove_all(dir);
-	std::filesystem::create_directories(dir);
-	return dir.string() + "/";
 }
 
 // The path of a file of this machine as Wine's programs name it.
@@ -130,18 +123,6 @@ std::string default_value(const std::string &value)
 	return "@=\"" + quoted + "\"\n";
 }
 
-// The text of a command, readable in a failure message.
-std::string shown(const std::string &s)
-{
-	std::string out;
-	for (unsigned char c : s) {
-		char hex[8];
-		std::snprintf(hex, sizeof hex, "\\x%02x", c);
-		out += c >= 0x20 && c < 0x7f && c != '\\' ? std::string(1, char(c)) : c == '\\' ? "\\\\" : hex;
-	}
-	return out;
-}
-
 TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 {
 	Outcome r = run({setup.objdump}, {"-p", setup.program});
@@ -174,7 +155,7 @@ TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 
 TEST(Exe, WildcardReachesMainUnexpanded)
 {
-	std::string dir = scratch();
+	std::string dir = test_folder();
 	spit(dir + "match.reg", "");
 	std::string pattern = windows_path(dir) + "*.reg";
 	Outcome r = scribe({pattern}, {"x\n"});
@@ -217,7 +198,7 @@ class RoundTrip : public testing::TestWithParam<Trip> {};
 TEST_P(RoundTrip, StoresTheFirstLineExactly)
 {
 	const Trip &t = GetParam();
-	std::string dir = scratch();
+	std::string dir = test_folder();
 	Outcome r = scribe({t.entry}, {t.command});
 	ASSERT_EQ(r.status, t.status);
 	if (t.status != 0) {
@@ -235,38 +216,6 @@ TEST_P(RoundTrip, StoresTheFirstLineExactly)
 
 INSTANTIATE_TEST_SUITE_P(Rows, RoundTrip, testing::ValuesIn(trips),
                          [](const auto &info) { return std::string(info.param.name); });
-
-TEST(RoundTrip, RandomCommandsComeBackExactly)
-{
-	const char *fixed = std::getenv("VERBSCRIBE_SEED");
-	unsigned seed = fixed ? std::strtoul(fixed, nullptr, 10) : std::random_device{}();
-	SCOPED_TRACE("seed " + std::to_string(seed) + " (set VERBSCRIBE_SEED to repeat)");
-	std::mt19937 rng(seed);
-	const std::string special = std::string("\\\"\r\n\0\x1a\t", 7);
-	auto pick = [&](int n) { return int(rng() % n); };
-
-	std::string dir = scratch();
-	std::vector<std::string> commands, files;
-	for (int i = 0; i < 40; i++) {
-		std::string cmd;
-		for (int n = pick(40); n > 0; n--)
-			cmd += pick(4) ? char(' ' + pick(95)) : special[pick(special.size())];
-		Outcome r = scribe({"random\\" + std::to_string(i)}, {cmd});
-		ASSERT_EQ(r.status, 0) << shown(cmd);
-		files.push_back(dir + std::to_string(i) + ".reg");
-		spit(files.back(), r.out);
-		commands.push_back(cmd);
-	}
-	import(files);
-	auto keys = export_keys(dir, shell + "random");
-	ASSERT_TRUE(keys);
-	for (size_t i = 0; i < commands.size(); i++) {
-		const std::string &cmd = commands[i];
-		std::string line = cmd.substr(0, cmd.find_first_of(std::string("\n\r\0\x1a", 4)));
-		EXPECT_EQ((*keys)[shell + "random\\" + std::to_string(i) + "\\command"], default_value(line))
-			<< "command " << i << ": " << shown(cmd);
-	}
-}
 
 std::string lower(std::string s)
 {
@@ -302,37 +251,195 @@ bool allowed(const std::string &key)
 	});
 }
 
-TEST(Registry, ImportsChangeNoKeyOutsideTheirEntries)
+// What Wine changes in its registry by itself, with no import at all, as
+// seen here by exporting the whole registry, starting a few programs, waiting
+// and exporting again, many times over: each a key (with its sub-keys, where
+// it ends in a backslash) and the lines that change in it, or all of them.
+struct Rewrite {
+	const char *key, *line, *why;
+};
+const Rewrite wine_rewrites[] = {
+	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\ServiceCurrent)", "",
+	 "counts the services started, and a program may start one"},
+	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\DeviceClasses\)", "\"Linked\"=",
+	 "a device's interfaces are unlinked when its service ends after a while idle"},
+	{R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\NetworkCards\)", "",
+	 "the network adapters, written again when the network service starts"},
+	{R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\NetworkCards\)",
+	 "", "the same, as 32-bit programs see it"},
+	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Video\)", "",
+	 "the display driver's keys, written again when it starts anew"},
+	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Class\{4D36E968-E325-11CE-BFC1-08002BE10318}\0000)",
+	 "\"DriverDateData\"=", "the display adapter's driver date, likewise"},
+};
+
+// A key's lines less those that Wine rewrites by itself; nothing for a key
+// that it rewrites whole.
+std::optional<std::string> steady(const std::string &key, const std::string &lines)
 {
-	std::string dir = scratch();
-	auto before = export_keys(dir, "");
-	ASSERT_TRUE(before);
-	std::vector<std::string> files;
+	for (const Rewrite &w : wine_rewrites) {
+		std::string k = w.key;
+		bool tree = k.back() == '\\';
+		if (!(tree ? key.compare(0, k.size(), k) == 0 || key == k.substr(0, k.size() - 1)
+		           : key == k))
+			continue;
+		if (!*w.line)
+			return std::nullopt;
+		std::istringstream in(lines);
+		std::string kept;
+		for (std::string line; std::getline(in, line);)
+			if (line.compare(0, std::strlen(w.line), w.line) != 0)
+				kept += line + "\n";
+		return kept;
+	}
+	return lines;
+}
+
+// Code page 1252's characters from 0x80, in Unicode; 0 where it has none.
+const char16_t cp1252_high[32] = {
+	0x20ac, 0, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+	0x2039, 0x0152, 0, 0x017d, 0, 0, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013,
+	0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0, 0x017e, 0x0178};
+
+// A code page 1252 text in UTF-8, as a Windows command line carries it to
+// Wine here and as the export, read back, gives it.
+std::string cp1252_to_utf8(const std::string &text)
+{
+	std::string s;
+	for (unsigned char c : text) {
+		unsigned u = c >= 0x80 && c < 0xa0 ? cp1252_high[c - 0x80] : c;
+		s += u < 0x80 ? std::string(1, char(u)) : utf16_to_utf8({char(u & 0xff), char(u >> 8)});
+	}
+	return s;
+}
+
+// A text as a C++ string literal, to paste back into a test.
+std::string literal(const std::string &s)
+{
+	std::string out = "\"";
+	for (unsigned char c : s) {
+		char oct[8];
+		std::snprintf(oct, sizeof oct, "\\%03o", c);
+		out += c == '\\' || c == '"' ? std::string{'\\', char(c)}
+		       : c >= 0x20 && c < 0x7f ? std::string(1, char(c))
+		                               : oct;
+	}
+	return out + "\"";
+}
+
+struct Drawn {
+	std::string name, command;  // the name in code page 1252
+	Outcome written;
+};
+
+// Random entries: names of code page 1252's characters, the script format's
+// own characters and those from 0x80 drawn more often, with backslashes only
+// between parts; commands with the bytes that end or escape a value.
+std::vector<Drawn> draw(std::mt19937 &rng, int count)
+{
+	auto pick = [&](size_t n) { return size_t(rng() % n); };
+	const std::string special_name = "[]\"=@;% ";
+	const std::string special_command = std::string("\\\"\r\n\0\x1a\t", 7);
+	std::vector<Drawn> drawn(count);
+	for (Drawn &d : drawn) {
+		for (size_t parts = 1 + pick(3), p = 0; p < parts; p++) {
+			if (p)
+				d.name += '\\';
+			for (size_t n = 1 + pick(12); n > 0; n--) {
+				unsigned char c;
+				switch (pick(4)) {
+				case 0: c = special_name[pick(special_name.size())]; break;
+				case 1:
+					do
+						c = 0x80 + pick(0x80);
+					while (c < 0xa0 && !cp1252_high[c - 0x80]);
+					break;
+				default:
+					do
+						c = ' ' + pick(95);
+					while (c == '\\');
+				}
+				d.name += char(c);
+			}
+		}
+		for (size_t n = pick(40); n > 0; n--)
+			d.command += pick(4) ? char(' ' + pick(95)) : special_command[pick(special_command.size())];
+	}
+	return drawn;
+}
+
+// Runs the program for each entry, as many at once as there are cores.
+void write_all(std::vector<Drawn> &drawn, const std::string &root)
+{
+	std::atomic<size_t> next{0};
+	std::vector<std::thread> workers(std::max(2u, std::thread::hardware_concurrency()));
+	for (auto &w : workers)
+		w = std::thread([&] {
+			for (size_t i; (i = next++) < drawn.size();)
+				drawn[i].written = scribe({cp1252_to_utf8(root + std::to_string(i) + "\\" + drawn[i].name)},
+				                          {drawn[i].command});
+		});
+	for (auto &w : workers)
+		w.join();
+}
+
+// One import of every row's script and of several hundred random entries:
+// each random entry is read back exactly, and nothing outside the entries
+// changes.
+TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
+{
+	const char *fixed = std::getenv("VERBSCRIBE_SEED");
+	unsigned seed = fixed ? std::strtoul(fixed, nullptr, 10) : std::random_device{}();
+	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
+	std::mt19937 rng(seed);
+	std::string dir = test_folder();
+	const std::string root = "random\\";
+	std::vector<Drawn> drawn = draw(rng, 300);
+	write_all(drawn, root);
+
+	std::string all;
+	for (size_t i = 0; i < drawn.size(); i++) {
+		ASSERT_EQ(drawn[i].written.status, 0)
+			<< "entry " << literal(drawn[i].name) << " command " << literal(drawn[i].command);
+		all += drawn[i].written.out.substr(i ? sizeof "Windows Registry Editor Version 5.00\r\n" - 1 : 0);
+	}
+	std::vector<std::string> files = {dir + "random.reg"};
+	spit(files.back(), all);
 	for (const Trip &t : trips) {
 		// Whatever comes out is imported, a refused name's output too.
 		files.push_back(dir + t.name + ".reg");
 		spit(files.back(), scribe({t.entry}, {t.command}).out);
 	}
+
+	auto before = export_keys(dir, "");
+	ASSERT_TRUE(before);
 	import(files);
 	auto after = export_keys(dir, "");
 	ASSERT_TRUE(after);
 
-	// Wine rewrites its display driver's keys at every process start.
-	auto volatile_key = [](const std::string &k) {
-		return lower(k).rfind("hkey_local_machine\\system\\currentcontrolset\\control\\video", 0) == 0;
-	};
+	for (size_t i = 0; i < drawn.size(); i++) {
+		const Drawn &d = drawn[i];
+		std::string line = d.command.substr(0, d.command.find_first_of(std::string("\n\r\0\x1a", 4)));
+		std::string key = cp1252_to_utf8(classes + root + std::to_string(i) + "\\" + d.name);
+		EXPECT_EQ((*after)[key + "\\command"], default_value(line))
+			<< "entry " << literal(d.name) << " command " << literal(d.command)
+			<< " (code page 1252; the name is passed in UTF-8)";
+		EXPECT_EQ((*after)[key], "") << "entry " << literal(d.name);
+	}
 	std::vector<std::string> stray;
 	for (const auto &[key, lines] : *after) {
 		auto was = before->find(key);
-		if ((was == before->end() || was->second != lines) && !allowed(key) && !volatile_key(key))
+		if (allowed(key) || (was != before->end() && steady(key, was->second) == steady(key, lines)))
+			continue;
+		if (was != before->end() || steady(key, lines))
 			stray.push_back("changed: " + key);
 	}
 	for (const auto &[key, lines] : *before)
-		if (!after->count(key) && !volatile_key(key))
+		if (!after->count(key) && !allowed(key) && steady(key, lines))
 			stray.push_back("removed: " + key);
 	EXPECT_TRUE(stray.empty()) << testing::PrintToString(stray);
 	EXPECT_GT(after->size(), 1000u) << "the export held too few keys to be the whole registry";
-	EXPECT_TRUE(after->count(R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Background\shell\Open Terminal here\command)"))
+	EXPECT_TRUE(after->count(classes + "Open Terminal here\\command"))
 		<< "the entries were not imported";
 }
 
