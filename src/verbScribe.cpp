@@ -9,17 +9,41 @@
 
 // stdin and stdout are used from this one thread only: their locks buy nothing.
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <cwchar>
 // The text stream turns each newline into CR LF itself.
 #define EOL "\n"
 #define getc_unlocked _getc_nolock
 #define putc_unlocked _putc_nolock
-// Hand an argument such as *.reg to main as it stands, unexpanded.
 extern "C" {
+// Hand an argument such as *.reg to main as it stands, unexpanded.
 int _dowildcard = 0;
+// The runtime's own split of the command line into wide arguments. Its last
+// parameter is a structure of one int, the mode of the new handler.
+__declspec(dllimport) int __wgetmainargs(int *, wchar_t ***, wchar_t ***, int, int *);
+}
+
+// The runtime makes main's arguments out of the wide command line through the
+// ANSI code page, where a character that the code page lacks becomes "?" or
+// one that looks like it, and a quotation mark of another width even moves
+// where an argument ends. Such a name would name another entry.
+static bool lost_in_code_page(int num, char *argv[])
+{
+	int wnum = 0;
+	wchar_t **wargv = nullptr, **wenv = nullptr;
+	int newmode = 0;
+	// No argument is longer than the command line's 32,767 characters.
+	static wchar_t name[32768];
+	return __wgetmainargs(&wnum, &wargv, &wenv, 0, &newmode) != 0 || wnum != num ||
+	       !MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, argv[1], -1, name, 32768) ||
+	       std::wcscmp(name, wargv[1]) != 0;
 }
 #else
 // No translation here: Registry Editor scripts end their lines with CR LF.
 #define EOL "\r\n"
+// The arguments are the bytes that were given.
+static bool lost_in_code_page(int /*num*/, char * /*argv*/[]) { return false; }
 #endif
 
 static const char head[] =
@@ -29,6 +53,13 @@ static const char head[] =
 static const char mid[] = "\\command]" EOL "@=\"";
 static const char tail[] = "\"" EOL EOL;
 
+// A line break in the name would let the script open keys of its own.
+static bool breaks_line(const char *name) { return std::strpbrk(name, "\r\n"); }
+
+// Registry Editor reads shell\\command as shell\command, so a name of
+// backslashes alone, or none, would set the menu's own "command" key.
+static bool names_no_entry(const char *name) { return !name[std::strspn(name, "\\")]; }
+
 // Registry Editor takes a CR alone for a line break and a NUL for the end of
 // a line, so either would cut the script open; 0x1A is the end of a text file
 // on Windows, and ends the command everywhere so that every build agrees.
@@ -37,14 +68,34 @@ static bool ends(int c)
 	return c == EOF || c == '\n' || c == '\r' || c == '\0' || c == 0x1A;
 }
 
+// The byte-order marks that Windows editors put before a text: UTF-8's first.
+static const char *const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+
+// Reads a byte-order mark that the input begins with, c holding its first
+// byte and then the byte after what was read. UTF-8's is dropped, and the
+// bytes of a mark begun but not completed are the command's own. Returns
+// whether the input is UTF-16, which a single-byte script cannot carry.
+static bool utf16_marked(FILE *in, FILE *out, int &c)
+{
+	for (const char *m : marks) {
+		size_t n = 0;
+		for (; m[n] && c == static_cast<unsigned char>(m[n]); n++)
+			c = getc_unlocked(in);
+		if (n && m[n])
+			std::fwrite(m, 1, n, out);
+		if (n)
+			return !m[n] && m != marks[0];
+	}
+	return false;
+}
+
 // Larger buffers than the streams choose save system calls; these are small
 // enough that a one-line command touches nearly as much of them as a long one.
 static char ibuf[16 << 10], obuf[16 << 10];
 
 int main(int num, char *argv[])
 {
-	// A line break in the name would let the script open keys of its own.
-	if (num != 2 || std::strpbrk(argv[1], "\r\n"))
+	if (num != 2 || breaks_line(argv[1]) || names_no_entry(argv[1]) || lost_in_code_page(num, argv))
 		return 1;
 	// Held in locals: a byte stored through a stream's buffer pointer might
 	// alias the globals stdin and stdout, which would be loaded again for
@@ -57,12 +108,14 @@ int main(int num, char *argv[])
 	std::fputs(head, out);
 	std::fputs(argv[1], out);
 	std::fputs(mid, out);
-	for (int c; !ends(c = getc_unlocked(in));) {
+	int c = getc_unlocked(in);
+	bool utf16 = utf16_marked(in, out, c);
+	for (; !utf16 && !ends(c); c = getc_unlocked(in)) {
 		if (c == '\\' || c == '"')
 			putc_unlocked('\\', out);
 		putc_unlocked(c, out);
 	}
 	std::fputs(tail, out);
 
-	return std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
+	return utf16 || std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
 }

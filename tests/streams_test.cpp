@@ -40,15 +40,18 @@ int text_file(const std::string &text)
 
 TEST(Refusal, LeavesStandardInputUnread)
 {
-	const std::vector<std::vector<std::string>> refused = {
-		{}, {"a", "b"}, {"x]\n[HKEY_CURRENT_USER\\Evil]"}};
+	std::vector<std::vector<std::string>> refused = {
+		{}, {"a", "b"}, {"x]\n[HKEY_CURRENT_USER\\Evil]"}, {""}, {"\\\\"}};
+	// A name that code page 1252 cannot hold, refused on Windows alone.
+	if (setup.windows)
+		refused.push_back({"\xc5\x81\xc3\xb3d\xc5\xba"});
 	for (const auto &args : refused) {
 		Fd in(text_file("cmd.exe\n"));
 		Outcome r = scribe(args, {"", in.fd});
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(r.err, "");
-		EXPECT_EQ(lseek(in.fd, 0, SEEK_CUR), 0) << args.size() << " argument(s)";
+		EXPECT_EQ(lseek(in.fd, 0, SEEK_CUR), 0) << testing::PrintToString(args);
 	}
 	// The same file does move when the name is accepted: the check can fail.
 	Fd in(text_file("cmd.exe\n"));

@@ -189,6 +189,8 @@ const Trip trips[] = {
 	{"cr_cannot_open_a_key", "Cr", "a\"\r" + evil + "\r@=\"p\"\r\n", 0, "a\""},
 	{"nul_ends_the_value", "Nul", std::string("a\0", 2) + "\r\n" + evil + "\r\n", 0, "a"},
 	{"ctrl_z_ends_the_value", "CtrlZ", "a\x1a\r\n" + evil + "\r\n", 0, "a"},
+	{"utf8_mark_dropped", "Mark", "\xef\xbb\xbfnotepad.exe \"%V\"\r\n", 0, "notepad.exe \"%V\""},
+	{"name_of_backslashes_refused", "\\\\", "x\n", 1, ""},
 	{"name_with_line_break_refused", "x]\r\n" + evil + "\r\n@=\"p\"\r\n[" + shell + "y", "x\n",
 	 1, ""},
 };
