@@ -22,7 +22,8 @@ int main(int argc, char **argv)
 		else if (value("--launcher=", word))
 			setup.launcher.push_back(word);
 		else if (!value("--program=", setup.program) && !value("--peakrss=", setup.peakrss) &&
-		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files)) {
+		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files) &&
+		         !value("--version=", setup.version)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}

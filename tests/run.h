@@ -28,9 +28,10 @@ struct Streams {
 //   --peakrss=PATH      the helper that reports a child's peak memory
 //   --objdump=PATH      the tool that reads the program's headers
 //   --files=DIR         the run's folder, which every test's files go under
+//   --version=X.Y.Z     the project's version, which the program must carry
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, peakrss, objdump, files;
+	std::string program, peakrss, objdump, files, version;
 	bool windows = false;
 };
 extern Setup setup;

@@ -44,7 +44,7 @@ TEST(Refusal, LeavesStandardInputUnread)
 		{}, {"a", "b"}, {"x]\n[HKEY_CURRENT_USER\\Evil]"}, {""}, {"\\\\"}};
 	// A name that code page 1252 cannot hold, refused on Windows alone.
 	if (setup.windows)
-		refused.push_back({"\xc5\x81\xc3\xb3d\xc5\xba"});
+		refused.push_back({"\xc5\x81\xc3\xb3" "d\xc5\xba"});
 	for (const auto &args : refused) {
 		Fd in(text_file("cmd.exe\n"));
 		Outcome r = scribe(args, {"", in.fd});

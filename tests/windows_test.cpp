@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -151,6 +152,83 @@ TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 	// The streams keep the text mode that the runtime gives them.
 	EXPECT_TRUE(functions.count("fputs")) << "the import list was not read";
 	EXPECT_FALSE(functions.count("_setmode"));
+}
+
+// The string values of the version resource in a PE file, as Explorer's
+// Properties > Details reads them: the VS_VERSIONINFO tree, each node a
+// length, a value's length, a type, a UTF-16 key and then its value and
+// children, each aligned to four bytes.
+std::map<std::string, std::string> version_strings(const std::string &exe)
+{
+	auto u16 = [](const std::string &ascii) {
+		std::string s;
+		for (char c : ascii)
+			s += c, s += '\0';
+		return s + std::string(2, '\0');
+	};
+	auto word = [&](size_t at) { return size_t((unsigned char)exe[at] | (unsigned char)exe[at + 1] << 8); };
+	auto text = [&](size_t at) {  // a NUL-terminated UTF-16 string, and where it ends
+		size_t end = at;
+		while (end + 1 < exe.size() && word(end))
+			end += 2;
+		return std::make_pair(utf16_to_utf8(exe.substr(at, end - at)), end + 2);
+	};
+	std::map<std::string, std::string> strings;
+	size_t base = exe.find(u16("VS_VERSION_INFO"));
+	if (base == exe.npos || base < 6)
+		return strings;
+	base -= 6;
+	auto align = [&](size_t at) { return base + ((at - base + 3) & ~size_t(3)); };
+	// Walks a node: its key, then its value, then its children.
+	std::function<void(size_t, size_t)> walk = [&](size_t at, size_t depth) {
+		size_t length = word(at), value_length = word(at + 2), type = word(at + 4);
+		auto [key, after] = text(at + 6);
+		size_t value = align(after);
+		// Below StringFileInfo, its table, then the strings themselves.
+		if (depth == 3 && type == 1 && value_length)
+			strings[key] = text(value).first;
+		size_t child = align(value + (type == 1 ? 2 * value_length : value_length));
+		while (child < at + length && word(child)) {
+			walk(child, depth + 1);
+			child = align(child + word(child));
+		}
+	};
+	walk(base, 0);
+	return strings;
+}
+
+// The file version in the resource's fixed part, which Explorer shows as
+// "File version": four numbers, such as 1.0.0.0.
+std::string fixed_file_version(const std::string &exe)
+{
+	size_t at = exe.find("\xbd\x04\xef\xfe");
+	if (at == exe.npos || at + 16 > exe.size())
+		return "";
+	auto dword = [&](size_t i) {
+		unsigned v = 0;
+		for (int b = 3; b >= 0; b--)
+			v = v << 8 | (unsigned char)exe[i + b];
+		return v;
+	};
+	unsigned ms = dword(at + 8), ls = dword(at + 12);
+	return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xffff) + "." +
+	       std::to_string(ls >> 16) + "." + std::to_string(ls & 0xffff);
+}
+
+TEST(Exe, CarriesTheProjectsVersion)
+{
+	ASSERT_FALSE(setup.version.empty()) << "no --version=X.Y.Z";
+	std::string exe = slurp(setup.program);
+	EXPECT_EQ(fixed_file_version(exe), setup.version + ".0");
+	auto strings = version_strings(exe);
+	EXPECT_EQ(strings, (std::map<std::string, std::string>{
+		{"FileDescription", "Writes a Registry Editor script that adds a command to a folder's background menu"},
+		{"FileVersion", setup.version},
+		{"ProductName", "verbScribe"},
+		{"ProductVersion", setup.version},
+		{"LegalCopyright", "Copyright (c) 2026 the verbScribe authors"},
+		{"OriginalFilename", "verbScribe.exe"},
+	}));
 }
 
 TEST(Exe, WildcardReachesMainUnexpanded)
