@@ -2,6 +2,7 @@
 // arguments, and scripts imported by a real Registry Editor (Wine's) and
 // read back.
 
+#include "registry.h"
 #include "run.h"
 
 #include <algorithm>
@@ -25,92 +26,6 @@ namespace {
 const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 // The same key as the whole registry's export names it.
 const std::string classes = R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Background\shell\)";
-
-std::string slurp(const std::string &path)
-{
-	std::ifstream f(path, std::ios::binary);
-	return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void spit(const std::string &path, const std::string &bytes)
-{
-	std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The path of a file of this machine as Wine's programs name it.
-std::string windows_path(const std::string &path)
-{
-	std::string w = "Z:" + path;
-	std::replace(w.begin(), w.end(), '/', '\\');
-	return w;
-}
-
-Outcome wine(const std::vector<std::string> &args) { return run(setup.launcher, args); }
-
-// Registry Editor exports are UTF-16LE; every key and value that a test
-// compares is ASCII, so the rest need only stay distinct.
-std::string utf16_to_utf8(const std::string &bytes)
-{
-	std::string s;
-	for (size_t i = bytes.size() >= 2 && bytes[0] == '\xff' && bytes[1] == '\xfe' ? 2 : 0;
-	     i + 1 < bytes.size(); i += 2) {
-		unsigned u = (unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8;
-		if (u < 0x80) {
-			s += char(u);
-		} else if (u < 0x800) {
-			s += char(0xc0 | u >> 6), s += char(0x80 | (u & 0x3f));
-		} else {
-			s += char(0xe0 | u >> 12), s += char(0x80 | (u >> 6 & 0x3f));
-			s += char(0x80 | (u & 0x3f));
-		}
-	}
-	return s;
-}
-
-// An exported registry: each key's path, and the lines of its section.
-using Keys = std::map<std::string, std::string>;
-
-Keys parse(const std::string &text)
-{
-	Keys keys;
-	std::istringstream in(text);
-	std::string line, *section = nullptr;
-	while (std::getline(in, line)) {
-		if (!line.empty() && line.back() == '\r')
-			line.pop_back();
-		if (line.size() > 1 && line.front() == '[' && line.back() == ']')
-			section = &keys[line.substr(1, line.size() - 2)];
-		else if (section && !line.empty())
-			*section += line + "\n";
-	}
-	return keys;
-}
-
-// Exports a key and its sub-keys, or the whole registry for an empty key;
-// nothing when there is no such key.
-std::optional<Keys> export_keys(const std::string &dir, const std::string &key)
-{
-	std::string file = dir + "export.reg";
-	std::remove(file.c_str());
-	std::vector<std::string> args = {"regedit", "/E", windows_path(file)};
-	if (!key.empty())
-		args.push_back(key);
-	Outcome r = wine(args);
-	EXPECT_EQ(r.status, 0) << r.err;
-	std::string bytes = slurp(file);
-	if (bytes.empty())
-		return std::nullopt;
-	return parse(utf16_to_utf8(bytes));
-}
-
-void import(const std::vector<std::string> &files)
-{
-	std::vector<std::string> args = {"regedit", "/S"};
-	for (auto &f : files)
-		args.push_back(windows_path(f));
-	Outcome r = wine(args);
-	ASSERT_EQ(r.status, 0) << r.err;
-}
 
 // The section of a key that holds a default value and nothing else.
 std::string default_value(const std::string &value)
@@ -375,24 +290,6 @@ std::optional<std::string> steady(const std::string &key, const std::string &lin
 	return lines;
 }
 
-// Code page 1252's characters from 0x80, in Unicode; 0 where it has none.
-const char16_t cp1252_high[32] = {
-	0x20ac, 0, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
-	0x2039, 0x0152, 0, 0x017d, 0, 0, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013,
-	0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0, 0x017e, 0x0178};
-
-// A code page 1252 text in UTF-8, as a Windows command line carries it to
-// Wine here and as the export, read back, gives it.
-std::string cp1252_to_utf8(const std::string &text)
-{
-	std::string s;
-	for (unsigned char c : text) {
-		unsigned u = c >= 0x80 && c < 0xa0 ? cp1252_high[c - 0x80] : c;
-		s += u < 0x80 ? std::string(1, char(u)) : utf16_to_utf8({char(u & 0xff), char(u >> 8)});
-	}
-	return s;
-}
-
 // A text as a C++ string literal, to paste back into a test.
 std::string literal(const std::string &s)
 {
@@ -432,7 +329,7 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count)
 				case 1:
 					do
 						c = 0x80 + pick(0x80);
-					while (c < 0xa0 && !cp1252_high[c - 0x80]);
+					while (!in_cp1252(c));
 					break;
 				default:
 					do
