@@ -23,7 +23,8 @@ int main(int argc, char **argv)
 			setup.launcher.push_back(word);
 		else if (!value("--program=", setup.program) && !value("--peakrss=", setup.peakrss) &&
 		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files) &&
-		         !value("--version=", setup.version)) {
+		         !value("--version=", setup.version) && !value("--source=", setup.source) &&
+		         !value("--native=", setup.native)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}

@@ -29,9 +29,11 @@ struct Streams {
 //   --objdump=PATH      the tool that reads the program's headers
 //   --files=DIR         the run's folder, which every test's files go under
 //   --version=X.Y.Z     the project's version, which the program must carry
+//   --source=DIR        the project's source tree
+//   --native=PATH       the native program, beside a Windows one
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, peakrss, objdump, files, version;
+	std::string program, peakrss, objdump, files, version, source, native;
 	bool windows = false;
 };
 extern Setup setup;

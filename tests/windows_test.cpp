@@ -168,7 +168,7 @@ void PrintTo(const Trip &t, std::ostream *os) { *os << t.name; }
 const std::string evil = R"([HKEY_CURRENT_USER\Software\verbScribe Evil])";
 
 const Trip trips[] = {
-	{"blanks_and_quotes", "Open Terminal here", "wt.exe -d \"%V\"\n", 0, "wt.exe -d \"%V\""},
+	{"blanks_and_quotes", "Open a terminal", "wt.exe -d \"%V\"\n", 0, "wt.exe -d \"%V\""},
 	{"quoted_program_path", "Open App", R"("C:\Program Files\App\app.exe" "%V")", 0,
 	 R"("C:\Program Files\App\app.exe" "%V")"},
 	{"unc_path", "Share", R"(\\server\share\tool.exe /d \\server\share)" "\n", 0,
@@ -416,7 +416,7 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 			stray.push_back("removed: " + key);
 	EXPECT_TRUE(stray.empty()) << testing::PrintToString(stray);
 	EXPECT_GT(after->size(), 1000u) << "the export held too few keys to be the whole registry";
-	EXPECT_TRUE(after->count(classes + "Open Terminal here\\command"))
+	EXPECT_TRUE(after->count(classes + "Open a terminal\\command"))
 		<< "the entries were not imported";
 }
 

@@ -1,0 +1,158 @@
+// The READMEs run: every fenced block in them is run, compared or imported,
+// or says that it is not. A block's info string tells which:
+//   sh         shell lines, run natively with verbScribe on the PATH, in a
+//              folder of their own that the file's later blocks share
+//   sh ci      shell lines that .ci/run itself runs, in the source tree
+//   cmd        lines typed into cmd.exe, run under Wine's cmd in that folder
+//   bat        a batch file, run there under Wine's cmd
+//   powershell a PowerShell line of the form cmd /c '...': what is in the
+//              quotes runs as a cmd line (these machines have no PowerShell)
+//   reg FILE   the bytes that the blocks before it left in FILE, in code
+//              page 1252 as Registry Editor reads them; then imported
+//   reg        a script to import as it stands
+//   text       an illustration, not a command
+// Under Wine every script is imported by Registry Editor and read back: each
+// value that a script sets is there, and each key that it deletes is gone.
+
+#include "registry.h"
+#include "run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Block {
+	int line;          // where its fence opens
+	std::string kind;  // the info string's first word
+	std::string arg;   // the rest
+	std::string text;  // its lines, each ending in a newline
+};
+
+std::vector<Block> blocks(const std::string &path)
+{
+	std::ifstream in(path);
+	std::vector<Block> found;
+	Block *open = nullptr;
+	int n = 0;
+	for (std::string line; std::getline(in, line);) {
+		n++;
+		if (line.rfind("```", 0) != 0) {
+			if (open)
+				open->text += line + "\n";
+			continue;
+		}
+		if (open) {
+			open = nullptr;
+			continue;
+		}
+		std::istringstream info(line.substr(3));
+		Block b{n, "", "", ""};
+		info >> b.kind;
+		std::getline(info >> std::ws, b.arg);
+		found.push_back(b);
+		open = &found.back();
+	}
+	EXPECT_EQ(open, nullptr) << path << ": a block is not closed";
+	return found;
+}
+
+std::string crlf(const std::string &text)
+{
+	return std::regex_replace(text, std::regex("\n"), "\r\n");
+}
+
+// Every value that a script sets is read back from the registry, and every
+// key that it deletes is gone.
+void read_back(const std::string &dir, const std::string &script, const std::string &where)
+{
+	for (const auto &[key, lines] : parse(script)) {
+		if (key[0] == '-') {
+			EXPECT_FALSE(export_keys(dir, key.substr(1))) << where << ": " << key << " is still there";
+			continue;
+		}
+		auto keys = export_keys(dir, key);
+		ASSERT_TRUE(keys) << where << ": no key " << key;
+		std::istringstream in(lines);
+		for (std::string line; std::getline(in, line);)
+			EXPECT_NE((*keys)[key].find(line + "\n"), std::string::npos)
+				<< where << ": " << key << " holds\n" << (*keys)[key] << "not " << line;
+	}
+}
+
+void run_blocks(const std::string &name)
+{
+	const std::string readme = setup.source + "/" + name;
+	const std::string dir = test_folder();
+	// The folder of a user who unpacked the ZIP, or has verbScribe on the PATH.
+	std::string bin = dir + "bin";
+	std::filesystem::create_directories(bin);
+	std::filesystem::create_symlink(setup.windows ? setup.native : setup.program, bin + "/verbScribe");
+	if (setup.windows)
+		std::filesystem::copy_file(setup.program, dir + "verbScribe.exe");
+	auto cmd = [&](const std::vector<std::string> &args, const Streams &io = {}) {
+		std::vector<std::string> launch = {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir};
+		launch.insert(launch.end(), setup.launcher.begin(), setup.launcher.end());
+		return run(launch, args, io);
+	};
+
+	std::string last;  // the kind of the last block that ran
+	int count = 0;
+	for (const Block &b : blocks(readme)) {
+		std::string where = name + ":" + std::to_string(b.line);
+		std::string file = dir + "block" + std::to_string(++count);
+		if (b.kind == "text" || (b.kind == "sh" && b.arg == "ci"))
+			continue;
+		if (b.kind == "sh") {
+			spit(file + ".sh", b.text);
+			Outcome r = run({"env", "HOME=" + dir, "PATH=" + bin + ":" + std::getenv("PATH"), "sh", "-c",
+			                 "cd \"$0\" && exec bash -eo pipefail \"$1\"", dir, file + ".sh"},
+			                {});
+			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.err;
+		} else if (b.kind == "reg" && !b.arg.empty()) {
+			if (!setup.windows && last != "sh")
+				continue;
+			EXPECT_EQ(cp1252_to_utf8(slurp(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
+		} else if (!setup.windows) {
+			// Left to the same test under Wine.
+			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "powershell" || b.kind == "reg")
+				<< where << ": a block of kind '" << b.kind << "' that no test runs";
+			last = b.kind;
+			continue;
+		} else if (b.kind == "cmd" || b.kind == "powershell") {
+			std::string lines = b.text;
+			if (b.kind == "powershell") {
+				std::smatch m;
+				ASSERT_TRUE(std::regex_match(b.text, m, std::regex("cmd /c '(.*)'\n"))) << where;
+				lines = m[1].str() + "\n";
+			}
+			Outcome r = cmd({"cmd"}, {crlf(lines + "exit\n")});
+			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
+		} else if (b.kind == "bat") {
+			spit(file + ".bat", crlf(b.text));
+			Outcome r = cmd({"cmd", "/c", windows_path(file + ".bat")});
+			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
+		} else if (b.kind != "reg") {
+			ADD_FAILURE() << where << ": a block of kind '" << b.kind << "' that no test runs";
+			continue;
+		}
+		if (b.kind == "reg" && setup.windows) {
+			std::string script = b.arg.empty() ? file + ".reg" : dir + b.arg;
+			if (b.arg.empty())
+				spit(script, crlf(b.text));
+			import({script});
+			read_back(dir, b.text, where);
+		}
+		last = b.kind;
+	}
+}
+
+TEST(Readme, EveryBlockRuns) { run_blocks("README.md"); }
+
+TEST(Readme, EveryBlockOfTheWindowsReadmeRuns) { run_blocks("packaging/README.windows.md"); }
+
+}  // namespace
