@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -63,7 +62,10 @@ std::vector<Block> blocks(const std::string &path)
 
 std::string crlf(const std::string &text)
 {
-	return std::regex_replace(text, std::regex("\n"), "\r\n");
+	std::string s;
+	for (char c : text)
+		s += c == '\n' ? "\r\n" : std::string(1, c);
+	return s;
 }
 
 // Every value that a script sets is read back from the registry, and every
@@ -126,9 +128,11 @@ void run_blocks(const std::string &name)
 		} else if (b.kind == "cmd" || b.kind == "powershell") {
 			std::string lines = b.text;
 			if (b.kind == "powershell") {
-				std::smatch m;
-				ASSERT_TRUE(std::regex_match(b.text, m, std::regex("cmd /c '(.*)'\n"))) << where;
-				lines = m[1].str() + "\n";
+				const std::string open = "cmd /c '", close = "'\n";
+				ASSERT_TRUE(b.text.rfind(open, 0) == 0 && b.text.size() > open.size() + close.size() &&
+				            b.text.compare(b.text.size() - close.size(), close.size(), close) == 0)
+					<< where << ": not of the form cmd /c '...'";
+				lines = b.text.substr(open.size(), b.text.size() - open.size() - close.size()) + "\n";
 			}
 			Outcome r = cmd({"cmd"}, {crlf(lines + "exit\n")});
 			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
