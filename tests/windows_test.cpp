@@ -345,19 +345,34 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count)
 	return drawn;
 }
 
-// Runs the program for each entry, as many at once as there are cores.
-void write_all(std::vector<Drawn> &drawn, const std::string &root)
+// Runs the program for each entry, as many at once as there are cores, and
+// returns how many runs had to be made again. Wine itself fails a run now
+// and then when many start at once (seen here: ld.so's assertion in
+// _dl_fini as a Wine process exits, about once in 1,500 runs), so a failed
+// run is made once more; the program gives the same result every time, so
+// what it refuses fails again.
+int write_all(std::vector<Drawn> &drawn, const std::string &root)
 {
 	std::atomic<size_t> next{0};
+	std::atomic<int> again{0};
 	std::vector<std::thread> workers(std::max(2u, std::thread::hardware_concurrency()));
 	for (auto &w : workers)
 		w = std::thread([&] {
-			for (size_t i; (i = next++) < drawn.size();)
-				drawn[i].written = scribe({cp1252_to_utf8(root + std::to_string(i) + "\\" + drawn[i].name)},
-				                          {drawn[i].command});
+			for (size_t i; (i = next++) < drawn.size();) {
+				std::string name = cp1252_to_utf8(root + std::to_string(i) + "\\" + drawn[i].name);
+				drawn[i].written = scribe({name}, {drawn[i].command});
+				if (drawn[i].written.status != 0) {
+					std::printf("made again: entry %s, status %d, signal %d, errors %s\n",
+					            literal(drawn[i].name).c_str(), drawn[i].written.status,
+					            drawn[i].written.signal, literal(drawn[i].written.err).c_str());
+					again++;
+					drawn[i].written = scribe({name}, {drawn[i].command});
+				}
+			}
 		});
 	for (auto &w : workers)
 		w.join();
+	return again;
 }
 
 // One import of every row's script and of several hundred random entries:
@@ -372,12 +387,15 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	std::string dir = test_folder();
 	const std::string root = "random\\";
 	std::vector<Drawn> drawn = draw(rng, 300);
-	write_all(drawn, root);
+	// More than a rare failure of Wine's is a failure of the test.
+	EXPECT_LE(write_all(drawn, root), 2);
 
 	std::string all;
 	for (size_t i = 0; i < drawn.size(); i++) {
-		ASSERT_EQ(drawn[i].written.status, 0)
-			<< "entry " << literal(drawn[i].name) << " command " << literal(drawn[i].command);
+		const Outcome &w = drawn[i].written;
+		ASSERT_EQ(w.status, 0) << "entry " << literal(drawn[i].name) << " command "
+		                       << literal(drawn[i].command) << "\nsignal " << w.signal
+		                       << ", output " << literal(w.out) << ", errors " << literal(w.err);
 		all += drawn[i].written.out.substr(i ? sizeof "Windows Registry Editor Version 5.00\r\n" - 1 : 0);
 	}
 	std::vector<std::string> files = {dir + "random.reg"};
