@@ -27,6 +27,20 @@ const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 // The same key as the whole registry's export names it.
 const std::string classes = R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Background\shell\)";
 
+// A text as a C++ string literal, to paste back into a test.
+std::string literal(const std::string &s)
+{
+	std::string out = "\"";
+	for (unsigned char c : s) {
+		char oct[8];
+		std::snprintf(oct, sizeof oct, "\\%03o", c);
+		out += c == '\\' || c == '"' ? std::string{'\\', char(c)}
+		       : c >= 0x20 && c < 0x7f ? std::string(1, char(c))
+		                               : oct;
+	}
+	return out + "\"";
+}
+
 // The section of a key that holds a default value and nothing else.
 std::string default_value(const std::string &value)
 {
@@ -195,7 +209,7 @@ TEST_P(RoundTrip, StoresTheFirstLineExactly)
 	const Trip &t = GetParam();
 	std::string dir = test_folder();
 	Outcome r = scribe({t.entry}, {t.command});
-	ASSERT_EQ(r.status, t.status);
+	ASSERT_EQ(r.status, t.status) << "signal " << r.signal << ", errors " << literal(r.err);
 	if (t.status != 0) {
 		EXPECT_EQ(r.out, "");
 		return;
@@ -288,20 +302,6 @@ std::optional<std::string> steady(const std::string &key, const std::string &lin
 		return kept;
 	}
 	return lines;
-}
-
-// A text as a C++ string literal, to paste back into a test.
-std::string literal(const std::string &s)
-{
-	std::string out = "\"";
-	for (unsigned char c : s) {
-		char oct[8];
-		std::snprintf(oct, sizeof oct, "\\%03o", c);
-		out += c == '\\' || c == '"' ? std::string{'\\', char(c)}
-		       : c >= 0x20 && c < 0x7f ? std::string(1, char(c))
-		                               : oct;
-	}
-	return out + "\"";
 }
 
 struct Drawn {
