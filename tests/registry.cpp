@@ -32,6 +32,26 @@ std::string windows_path(const std::string &path)
 
 Outcome wine(const std::vector<std::string> &args) { return run(setup.launcher, args); }
 
+namespace {
+
+// Runs Registry Editor. Once in a few dozen runs of the Windows suite, a
+// Wine process ends with status 1 and no message, with many others
+// starting beside it; an import or an export gives the same result when
+// made again, so a failed one is made once more, and said so.
+Outcome regedit(std::vector<std::string> args)
+{
+	args.insert(args.begin(), "regedit");
+	Outcome r = wine(args);
+	if (r.status != 0) {
+		std::printf("regedit ended with status %d, signal %d (%s); made again\n", r.status,
+		            r.signal, r.err.c_str());
+		r = wine(args);
+	}
+	return r;
+}
+
+}  // namespace
+
 std::string utf16_to_utf8(const std::string &bytes)
 {
 	std::string s;
@@ -70,10 +90,10 @@ std::optional<Keys> export_keys(const std::string &dir, const std::string &key)
 {
 	std::string file = dir + "export.reg";
 	std::remove(file.c_str());
-	std::vector<std::string> args = {"regedit", "/E", windows_path(file)};
+	std::vector<std::string> args = {"/E", windows_path(file)};
 	if (!key.empty())
 		args.push_back(key);
-	Outcome r = wine(args);
+	Outcome r = regedit(args);
 	EXPECT_EQ(r.status, 0) << r.err;
 	std::string bytes = slurp(file);
 	if (bytes.empty())
@@ -83,10 +103,10 @@ std::optional<Keys> export_keys(const std::string &dir, const std::string &key)
 
 void import(const std::vector<std::string> &files)
 {
-	std::vector<std::string> args = {"regedit", "/S"};
+	std::vector<std::string> args = {"/S"};
 	for (auto &f : files)
 		args.push_back(windows_path(f));
-	Outcome r = wine(args);
+	Outcome r = regedit(args);
 	ASSERT_EQ(r.status, 0) << r.err;
 }
 
