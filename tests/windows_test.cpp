@@ -289,8 +289,9 @@ std::optional<std::string> steady(const std::string &key, const std::string &lin
 	for (const Rewrite &w : wine_rewrites) {
 		std::string k = w.key;
 		bool tree = k.back() == '\\';
-		if (!(tree ? key.compare(0, k.size(), k) == 0 || key == k.substr(0, k.size() - 1)
-		           : key == k))
+		if (tree)
+			k.pop_back();
+		if (!(tree ? within(key, k) : key == k))
 			continue;
 		if (!*w.line)
 			return std::nullopt;
