@@ -347,11 +347,12 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count)
 }
 
 // Runs the program for each entry, as many at once as there are cores, and
-// returns how many runs had to be made again. Wine itself fails a run now
-// and then when many start at once (seen here: ld.so's assertion in
-// _dl_fini as a Wine process exits, about once in 1,500 runs), so a failed
-// run is made once more; the program gives the same result every time, so
-// what it refuses fails again.
+// returns how many runs had to be made again. Every entry must be written,
+// and Wine itself fails a run now and then when many start at once (once
+// here with status 1 and no message, beside the failures that run() and
+// the launcher already make again), so a failed run is made once more; the
+// program gives the same result every time, so what it refuses fails
+// again.
 int write_all(std::vector<Drawn> &drawn, const std::string &root)
 {
 	std::atomic<size_t> next{0};
