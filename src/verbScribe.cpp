@@ -2,7 +2,9 @@
 //
 // Writes a Registry Editor script that adds the first line of standard input
 // to the context menu of a folder window's background, under the entry NAME.
-// The script is byte-for-byte the same on every platform.
+// The same input gives the same bytes on every platform, but that under a
+// double-byte ANSI code page Windows copies a character's trail byte as it
+// stands, where Registry Editor reads it as part of the character.
 
 #include <cstdio>
 #include <cstring>
@@ -39,11 +41,43 @@ static bool lost_in_code_page(int num, char *argv[])
 	       !MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, argv[1], -1, name, 32768) ||
 	       std::wcscmp(name, wargv[1]) != 0;
 }
+
+// Under a double-byte ANSI code page (932, 936, 949 and 950) a lead byte and
+// the byte after it are one character, and Registry Editor turns the script
+// into characters before it reads the escapes: a trail byte 0x5C is part of
+// its character there, not a backslash. The lead bytes are learnt once, so
+// that no byte of the command costs a call into the system.
+static bool lead_bytes[256];
+static void learn_lead_bytes()
+{
+	CPINFO cp;
+	if (!GetCPInfo(CP_ACP, &cp) || cp.MaxCharSize != 2)
+		return;
+	for (const BYTE *r = cp.LeadByte; r < cp.LeadByte + MAX_LEADBYTES && r[0]; r += 2)
+		for (int b = r[0]; b <= r[1]; b++)
+			lead_bytes[b] = true;
+}
+static bool leads(int c) { return lead_bytes[c]; }
+
+// Whether the byte after a lead byte makes one character of the code page
+// with it; one that does not (the end of the command among them) would be
+// read together with the value's closing quote.
+static bool completes(int lead, int c)
+{
+	const char pair[2] = {static_cast<char>(lead), static_cast<char>(c)};
+	wchar_t w[2];
+	return c != EOF && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pair, 2, w, 2) == 1;
+}
 #else
 // No translation here: Registry Editor scripts end their lines with CR LF.
 #define EOL "\r\n"
 // The arguments are the bytes that were given.
 static bool lost_in_code_page(int /*num*/, char * /*argv*/[]) { return false; }
+// There is no code page here, and UTF-8 holds no backslash or double quote
+// inside a character: every byte stands for itself.
+static void learn_lead_bytes() {}
+static bool leads(int /*c*/) { return false; }
+static bool completes(int /*lead*/, int /*c*/) { return false; }
 #endif
 
 static const char head[] =
@@ -68,26 +102,66 @@ static bool ends(int c)
 	return c == EOF || c == '\n' || c == '\r' || c == '\0' || c == 0x1A;
 }
 
-// The byte-order marks that Windows editors put before a text: UTF-8's first.
+// The byte-order marks that Windows editors put before a text: UTF-8's,
+// which is dropped, and UTF-16's two.
 static const char *const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
 
-// Reads a byte-order mark that the input begins with, c holding its first
-// byte and then the byte after what was read. UTF-8's is dropped, and the
-// bytes of a mark begun but not completed are the command's own. Returns
-// whether the input is UTF-16, which a single-byte script cannot carry.
-static bool utf16_marked(FILE *in, FILE *out, int &c)
+// Reads the byte-order mark that the input may begin with, c holding its
+// first byte and then the byte after what was read. Returns how many bytes
+// of a mark begun but not completed were read, which are the command's own,
+// and points begun at them; or -1 for a UTF-16 mark, as a single-byte script
+// cannot carry UTF-16 text.
+static int read_mark(FILE *in, int &c, const char *&begun)
 {
 	for (const char *m : marks) {
-		size_t n = 0;
+		int n = 0;
 		for (; m[n] && c == static_cast<unsigned char>(m[n]); n++)
 			c = getc_unlocked(in);
-		if (n && m[n])
-			std::fwrite(m, 1, n, out);
+		begun = m;
+		if (n && !m[n])
+			return m == marks[0] ? 0 : -1;
 		if (n)
-			return !m[n] && m != marks[0];
+			return n;
 	}
-	return false;
+	return 0;
 }
+
+// The command, copied into the quoted value one byte at a time as it is
+// read, with the escapes that the script format needs.
+class Value {
+	FILE *out;
+	int lead = 0;  // a lead byte, waiting for the byte after it
+
+public:
+	explicit Value(FILE *o) : out(o) {}
+
+	// Takes the next byte; returns false once the command has ended, or at
+	// a lead byte that the byte after it does not complete.
+	bool take(int c)
+	{
+		if (lead) {
+			if (!completes(lead, c))
+				return false;
+			putc_unlocked(lead, out);
+			putc_unlocked(c, out);
+			lead = 0;
+			return true;
+		}
+		if (ends(c))
+			return false;
+		if (leads(c)) {
+			lead = c;
+			return true;
+		}
+		if (c == '\\' || c == '"')
+			putc_unlocked('\\', out);
+		putc_unlocked(c, out);
+		return true;
+	}
+
+	// Whether the command ended inside a character, which is not written.
+	bool broken() const { return lead != 0; }
+};
 
 // Larger buffers than the streams choose save system calls; these are small
 // enough that a one-line command touches nearly as much of them as a long one.
@@ -104,18 +178,26 @@ int main(int num, char *argv[])
 	FILE *out = stdout;
 	std::setvbuf(in, ibuf, _IOFBF, sizeof ibuf);
 	std::setvbuf(out, obuf, _IOFBF, sizeof obuf);
+	learn_lead_bytes();
+
+	// The input's first bytes are read before anything is written, so that
+	// UTF-16 input leaves nothing to import.
+	int c = getc_unlocked(in);
+	const char *begun = nullptr;
+	int kept = read_mark(in, c, begun);
+	if (kept < 0)
+		return 2;
 
 	std::fputs(head, out);
 	std::fputs(argv[1], out);
 	std::fputs(mid, out);
-	int c = getc_unlocked(in);
-	bool utf16 = utf16_marked(in, out, c);
-	for (; !utf16 && !ends(c); c = getc_unlocked(in)) {
-		if (c == '\\' || c == '"')
-			putc_unlocked('\\', out);
-		putc_unlocked(c, out);
-	}
+	Value value(out);
+	bool more = true;
+	for (int i = 0; more && i < kept; i++)
+		more = value.take(static_cast<unsigned char>(begun[i]));
+	while (more && value.take(c))
+		c = getc_unlocked(in);
 	std::fputs(tail, out);
 
-	return utf16 || std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
+	return value.broken() || std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
 }

@@ -7,14 +7,17 @@
 //   bat        a batch file, run there under Wine's cmd
 //   powershell a PowerShell line of the form cmd /c '...': what is in the
 //              quotes runs as a cmd line (these machines have no PowerShell)
-//   reg FILE   the bytes that the blocks before it left in FILE, in code
-//              page 1252 as Registry Editor reads them; then imported
+//   reg FILE   the text that the blocks before it left in FILE, as Registry
+//              Editor reads it: UTF-16LE after its byte-order mark, code
+//              page 1252 without one; then imported
 //   reg        a script to import as it stands
 //   text       an illustration, not a command
 // Under Wine every script is imported by Registry Editor and read back: each
 // value that a script sets is there, and each key that it deletes is gone.
 
-#include "registry.h"
+#include "encoding.h"
+#include "files.h"
+#include "regedit.h"
 #include "run.h"
 
 #include <filesystem>
@@ -58,6 +61,12 @@ std::vector<Block> blocks(const std::string &path)
 	}
 	EXPECT_EQ(open, nullptr) << path << ": a block is not closed";
 	return found;
+}
+
+// A script's text as Registry Editor under Western European Windows reads it.
+std::string as_read(const std::string &bytes)
+{
+	return bytes.rfind("\xff\xfe", 0) == 0 ? utf16_to_utf8(bytes) : to_utf8(1252, bytes);
 }
 
 std::string crlf(const std::string &text)
@@ -118,7 +127,7 @@ void run_blocks(const std::string &name)
 		} else if (b.kind == "reg" && !b.arg.empty()) {
 			if (!setup.windows && last != "sh")
 				continue;
-			EXPECT_EQ(cp1252_to_utf8(slurp(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
+			EXPECT_EQ(as_read(slurp(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
 		} else if (!setup.windows) {
 			// Left to the same test under Wine.
 			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "powershell" || b.kind == "reg")

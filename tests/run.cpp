@@ -133,10 +133,8 @@ std::vector<std::string> program()
 	return cmd;
 }
 
-namespace {
-
-Outcome run_once(std::vector<std::string> cmd, const std::vector<std::string> &args,
-                 const Streams &io)
+Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
+            const Streams &io)
 {
 	// A child that stops reading early must not kill the test with SIGPIPE.
 	std::signal(SIGPIPE, SIG_IGN);
@@ -185,23 +183,6 @@ Outcome run_once(std::vector<std::string> cmd, const std::vector<std::string> &a
 		r.status = WEXITSTATUS(st);
 	else if (WIFSIGNALED(st))
 		r.signal = WTERMSIG(st);
-	return r;
-}
-
-}  // namespace
-
-Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
-            const Streams &io)
-{
-	Outcome r = run_once(cmd, args, io);
-	// glibc 2.36's loader now and then fails an assertion as a Wine process
-	// exits (seen here once in some 1,500 runs of the exe, many at a time):
-	// that run tells nothing of the program, so it is made once more.
-	const std::string wine_exit = "Inconsistency detected by ld.so: dl-fini.c";
-	if (r.status == 127 && r.err.find(wine_exit) != std::string::npos) {
-		std::printf("made again, as the loader failed at exit: %s\n", r.err.c_str());
-		r = run_once(cmd, args, io);
-	}
 	return r;
 }
 

@@ -2,7 +2,10 @@
 // arguments, and scripts imported by a real Registry Editor (Wine's) and
 // read back.
 
-#include "registry.h"
+#include "encoding.h"
+#include "entries.h"
+#include "files.h"
+#include "regedit.h"
 #include "run.h"
 
 #include <algorithm>
@@ -26,32 +29,6 @@ namespace {
 const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 // The same key as the whole registry's export names it.
 const std::string classes = R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Background\shell\)";
-
-// A text as a C++ string literal, to paste back into a test.
-std::string literal(const std::string &s)
-{
-	std::string out = "\"";
-	for (unsigned char c : s) {
-		char oct[8];
-		std::snprintf(oct, sizeof oct, "\\%03o", c);
-		out += c == '\\' || c == '"' ? std::string{'\\', char(c)}
-		       : c >= 0x20 && c < 0x7f ? std::string(1, char(c))
-		                               : oct;
-	}
-	return out + "\"";
-}
-
-// The section of a key that holds a default value and nothing else.
-std::string default_value(const std::string &value)
-{
-	std::string quoted;
-	for (char c : value) {
-		if (c == '\\' || c == '"')
-			quoted += '\\';
-		quoted += c;
-	}
-	return "@=\"" + quoted + "\"\n";
-}
 
 TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 {
@@ -305,78 +282,6 @@ std::optional<std::string> steady(const std::string &key, const std::string &lin
 	return lines;
 }
 
-struct Drawn {
-	std::string name, command;  // the name in code page 1252
-	Outcome written;
-};
-
-// Random entries: names of code page 1252's characters, the script format's
-// own characters and those from 0x80 drawn more often, with backslashes only
-// between parts; commands with the bytes that end or escape a value.
-std::vector<Drawn> draw(std::mt19937 &rng, int count)
-{
-	auto pick = [&](size_t n) { return size_t(rng() % n); };
-	const std::string special_name = "[]\"=@;% ";
-	const std::string special_command = std::string("\\\"\r\n\0\x1a\t", 7);
-	std::vector<Drawn> drawn(count);
-	for (Drawn &d : drawn) {
-		for (size_t parts = 1 + pick(3), p = 0; p < parts; p++) {
-			if (p)
-				d.name += '\\';
-			for (size_t n = 1 + pick(12); n > 0; n--) {
-				unsigned char c;
-				switch (pick(4)) {
-				case 0: c = special_name[pick(special_name.size())]; break;
-				case 1:
-					do
-						c = 0x80 + pick(0x80);
-					while (!in_cp1252(c));
-					break;
-				default:
-					do
-						c = ' ' + pick(95);
-					while (c == '\\');
-				}
-				d.name += char(c);
-			}
-		}
-		for (size_t n = pick(40); n > 0; n--)
-			d.command += pick(4) ? char(' ' + pick(95)) : special_command[pick(special_command.size())];
-	}
-	return drawn;
-}
-
-// Runs the program for each entry, as many at once as there are cores, and
-// returns how many runs had to be made again. Every entry must be written,
-// and Wine itself fails a run now and then when many start at once (once
-// here with status 1 and no message, beside the failures that run() and
-// the launcher already make again), so a failed run is made once more; the
-// program gives the same result every time, so what it refuses fails
-// again.
-int write_all(std::vector<Drawn> &drawn, const std::string &root)
-{
-	std::atomic<size_t> next{0};
-	std::atomic<int> again{0};
-	std::vector<std::thread> workers(std::max(2u, std::thread::hardware_concurrency()));
-	for (auto &w : workers)
-		w = std::thread([&] {
-			for (size_t i; (i = next++) < drawn.size();) {
-				std::string name = cp1252_to_utf8(root + std::to_string(i) + "\\" + drawn[i].name);
-				drawn[i].written = scribe({name}, {drawn[i].command});
-				if (drawn[i].written.status != 0) {
-					std::printf("made again: entry %s, status %d, signal %d, errors %s\n",
-					            literal(drawn[i].name).c_str(), drawn[i].written.status,
-					            drawn[i].written.signal, literal(drawn[i].written.err).c_str());
-					again++;
-					drawn[i].written = scribe({name}, {drawn[i].command});
-				}
-			}
-		});
-	for (auto &w : workers)
-		w.join();
-	return again;
-}
-
 // One import of every row's script and of several hundred random entries:
 // each random entry is read back exactly, and nothing outside the entries
 // changes.
@@ -388,9 +293,8 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	std::mt19937 rng(seed);
 	std::string dir = test_folder();
 	const std::string root = "random\\";
-	std::vector<Drawn> drawn = draw(rng, 300);
-	// More than a rare failure of Wine's is a failure of the test.
-	EXPECT_LE(write_all(drawn, root), 2);
+	std::vector<Drawn> drawn = draw(rng, 300, 1252);
+	write_all(drawn, 1252, root);
 
 	std::string all;
 	for (size_t i = 0; i < drawn.size(); i++) {
@@ -417,8 +321,8 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	for (size_t i = 0; i < drawn.size(); i++) {
 		const Drawn &d = drawn[i];
 		std::string line = d.command.substr(0, d.command.find_first_of(std::string("\n\r\0\x1a", 4)));
-		std::string key = cp1252_to_utf8(classes + root + std::to_string(i) + "\\" + d.name);
-		EXPECT_EQ((*after)[key + "\\command"], default_value(line))
+		std::string key = to_utf8(1252, classes + root + std::to_string(i) + "\\" + d.name);
+		EXPECT_EQ((*after)[key + "\\command"], default_value(to_utf8(1252, line)))
 			<< "entry " << literal(d.name) << " command " << literal(d.command)
 			<< " (code page 1252; the name is passed in UTF-8)";
 		EXPECT_EQ((*after)[key], "") << "entry " << literal(d.name);

@@ -1,4 +1,4 @@
-// Files, Wine, and the registry as Wine's Registry Editor shows it.
+// Wine, and the registry as Wine's Registry Editor imports and exports it.
 #pragma once
 
 #include "run.h"
@@ -8,28 +8,32 @@
 #include <string>
 #include <vector>
 
-std::string slurp(const std::string &path);
-void spit(const std::string &path, const std::string &bytes);
-
 // The path of a file of this machine as Wine's programs name it.
 std::string windows_path(const std::string &path);
 
 // Runs a Windows program under the launcher, Wine.
 Outcome wine(const std::vector<std::string> &args);
 
-// Registry Editor's exports are UTF-16LE; this reads the characters of the
-// Basic Multilingual Plane, which is all the tests write.
-std::string utf16_to_utf8(const std::string &bytes);
+// While it lives, every Wine process that the launcher starts runs in the
+// Unix locale given, from which Wine takes the ANSI code page; outside it,
+// C.UTF-8, which gives code page 1252.
+class WineLocale {
+	std::vector<std::string> saved;
 
-// Whether code page 1252 has a character for the byte, and a text of that
-// code page in UTF-8: as a Windows command line carries it to Wine here,
-// and as an export, read back, gives it.
-bool in_cp1252(unsigned char c);
-std::string cp1252_to_utf8(const std::string &text);
+public:
+	explicit WineLocale(const std::string &locale);
+	~WineLocale();
+	WineLocale(const WineLocale &) = delete;
+	WineLocale &operator=(const WineLocale &) = delete;
+};
 
 // A registry script or export: each key's path, and the lines of its section.
 using Keys = std::map<std::string, std::string>;
 Keys parse(const std::string &text);
+
+// The section of a key that holds a default value and nothing else, as an
+// export writes it.
+std::string default_value(const std::string &value);
 
 // Exports a key and its sub-keys, or the whole registry for an empty key,
 // through the folder dir; nothing when there is no such key.

@@ -1,0 +1,208 @@
+// The Windows build under each ANSI code page that Windows ships, as Wine
+// takes it from the Unix locale: double-byte characters in the command, and
+// names and commands of each code page's own characters read back from a
+// real Registry Editor (Wine's) exactly.
+
+#include "encoding.h"
+#include "entries.h"
+#include "files.h"
+#include "regedit.h"
+#include "run.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+#define CRLF "\r\n"
+
+const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
+
+const char *locale_of(unsigned code_page)
+{
+	for (const CodePage &cp : code_pages)
+		if (cp.number == code_page)
+			return cp.locale;
+	return "";
+}
+
+#define NEEDS_LOCALE(locale)                                                                     \
+	if (!have_locale(locale))                                                                    \
+		GTEST_SKIP() << "the locale " << (locale) << " is missing, which Wine needs for its code " \
+		             << "page (localedef -i LANGUAGE_COUNTRY -f UTF-8 " << (locale) << " makes it)"
+
+struct Row {
+	const char *name;
+	unsigned code_page;
+	std::string in;
+	int status;
+	std::string value;  // between the value's quotes
+};
+
+void PrintTo(const Row &r, std::ostream *os) { *os << r.name; }
+
+// Under CP932 表 is 95 5C, 能 94 5C, 予 97 5C, 定 92 E8, and B1 is a
+// single-byte katakana; under CP936 丗 is 81 5C; under CP949 가 is B0 A1,
+// and no trail byte is 5C; under CP950 功 is A5 5C and 許 B3 5C.
+const Row rows[] = {
+	{"cp932_trail_5c_before_a_quote", 932, "notepad.exe \"C:\\\x95\x5c\"\n", 0,
+	 "notepad.exe \\\"C:\\\\\x95\x5c\\\""},
+	{"cp932_trail_5c_before_a_backslash", 932, "\x95\x5c\\x\n", 0, "\x95\x5c\\\\x"},
+	{"cp932_trail_5c_at_the_end", 932, "echo \x97\x5c\x92\xe8\x95\x5c", 0,
+	 "echo \x97\x5c\x92\xe8\x95\x5c"},
+	{"cp932_quote_after_trail_5c", 932, "echo \x94\x5c\"x\"\r\n", 0, "echo \x94\x5c\\\"x\\\""},
+	{"cp932_single_byte_katakana", 932, "\xb1\\\"\n", 0, "\xb1\\\\\\\""},
+	{"cp932_lead_at_the_end", 932, "a\x95", 2, "a"},
+	{"cp932_lead_before_a_line_break", 932, "a\x95\r\nb\n", 2, "a"},
+	{"cp932_lead_before_a_quote", 932, "a\x95\"b\n", 2, "a"},
+	{"cp932_begun_utf8_mark_is_no_character", 932, "\xef\xbb\"x\n", 2, ""},
+	{"cp936_trail_5c_before_a_quote", 936, "\x81\x5c\"\n", 0, "\x81\x5c\\\""},
+	{"cp936_begun_utf8_mark_is_a_character", 936, "\xef\xbb\"x\n", 0, "\xef\xbb\\\"x"},
+	{"cp936_lead_at_the_end", 936, "\x81", 2, ""},
+	{"cp949_character_before_a_backslash", 949, "\xb0\xa1\\\n", 0, "\xb0\xa1\\\\"},
+	{"cp949_lead_before_a_backslash", 949, "\xb0\\x\n", 2, ""},
+	{"cp950_trail_5c_before_a_backslash", 950, "\xa5\x5c\\\n", 0, "\xa5\x5c\\\\"},
+	{"cp950_trail_5c_before_a_quote", 950, "\xb3\x5c\"\n", 0, "\xb3\x5c\\\""},
+	{"cp950_lead_before_a_line_break", 950, "x\xa5\nb\n", 2, "x"},
+	{"cp950_lead_before_a_quote", 950, "\xa5\"", 2, ""},
+};
+
+class DoubleByte : public testing::TestWithParam<Row> {};
+
+TEST_P(DoubleByte, CopiesCharactersAndRefusesBrokenOnes)
+{
+	const Row &row = GetParam();
+	NEEDS_LOCALE(locale_of(row.code_page));
+	WineLocale in(locale_of(row.code_page));
+	Outcome r = scribe({"E"}, {row.in});
+	EXPECT_EQ(r.status, row.status);
+	EXPECT_EQ(r.out, "Windows Registry Editor Version 5.00" CRLF CRLF "[" + shell + "E\\command]" CRLF
+	                     "@=\"" + row.value + "\"" CRLF CRLF);
+	EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DoubleByte, testing::ValuesIn(rows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DoubleByte, Utf16InputWritesNothing)
+{
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	Outcome r = scribe({"E"}, {std::string("\xff\xfe\x95\x5c\n\0", 6)});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.out, "");
+}
+
+// Whether key is one of the paths, or a key on the way to one of them.
+bool on_the_way(const std::string &key, const std::set<std::string> &paths)
+{
+	auto low = [](std::string s) {
+		for (char &c : s)
+			c = char(std::tolower((unsigned char)c));
+		return s;
+	};
+	return std::any_of(paths.begin(), paths.end(), [&](const std::string &p) {
+		std::string k = low(key), q = low(p);
+		return q.compare(0, k.size(), k) == 0 && (q.size() == k.size() || q[k.size()] == '\\');
+	});
+}
+
+class CodePages : public testing::TestWithParam<CodePage> {};
+
+}  // namespace
+
+void PrintTo(const CodePage &cp, std::ostream *os) { *os << "code page " << cp.number; }
+
+namespace {
+
+// Random entries of the code page's own characters, written, imported and
+// exported in its locale, come back exactly and make no other key; a name
+// with a character that the code page lacks is refused.
+TEST_P(CodePages, EntriesComeBackExactly)
+{
+	const CodePage &cp = GetParam();
+	NEEDS_LOCALE(cp.locale);
+	WineLocale in(cp.locale);
+	const char *fixed = std::getenv("VERBSCRIBE_SEED");
+	unsigned seed = fixed ? std::strtoul(fixed, nullptr, 10) : std::random_device{}();
+	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
+	std::mt19937 rng(seed);
+	std::string dir = test_folder();
+	const std::string root = "cp" + std::to_string(cp.number) + "\\";
+	std::vector<Drawn> drawn = draw(rng, 40, cp.number);
+	write_all(drawn, cp.number, root);
+
+	std::string all;
+	std::set<std::string> paths;
+	for (size_t i = 0; i < drawn.size(); i++) {
+		const Outcome &w = drawn[i].written;
+		ASSERT_EQ(w.status, 0) << "entry " << literal(drawn[i].name) << " command "
+		                       << literal(drawn[i].command) << "\nsignal " << w.signal
+		                       << ", output " << literal(w.out) << ", errors " << literal(w.err);
+		all += w.out.substr(i ? sizeof "Windows Registry Editor Version 5.00\r\n" - 1 : 0);
+		paths.insert(to_utf8(cp.number, shell + root + std::to_string(i) + "\\" + drawn[i].name) +
+		             "\\command");
+	}
+	spit(dir + "entries.reg", all);
+	import({dir + "entries.reg"});
+	auto keys = export_keys(dir, shell + root.substr(0, root.size() - 1));
+	ASSERT_TRUE(keys) << "nothing was imported";
+
+	for (size_t i = 0; i < drawn.size(); i++) {
+		const Drawn &d = drawn[i];
+		std::string line = d.command.substr(0, d.command.find_first_of(std::string("\n\r\0\x1a", 4)));
+		std::string key = to_utf8(cp.number, shell + root + std::to_string(i) + "\\" + d.name);
+		EXPECT_EQ((*keys)[key + "\\command"], default_value(to_utf8(cp.number, line)))
+			<< "entry " << literal(d.name) << " command " << literal(d.command);
+		EXPECT_EQ((*keys)[key], "") << "entry " << literal(d.name);
+	}
+	for (const auto &[key, lines] : *keys)
+		EXPECT_TRUE(on_the_way(key, paths)) << "a key no entry names: " << key;
+
+	// The first of these that the code page lacks, which Windows would hand
+	// the program as another character or none.
+	std::string lacking;
+	for (const char *c : {"\xc5\x81", "\xd0\xb6", "\xce\xbb", "\xd7\xa9", "\xf0\x9f\x9a\x80"})
+		if (lacking.empty() && !in_code_page(cp.number, c))
+			lacking = c;
+	Outcome r = scribe({"x" + lacking + "y"}, {"x\n"});
+	EXPECT_EQ(r.status, 1) << literal(lacking);
+	EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CodePages, testing::ValuesIn(code_pages),
+                         [](const auto &info) { return "cp" + std::to_string(info.param.number); });
+
+// The way the README gives for scripts made on Linux: the native program's
+// UTF-8, turned into UTF-16LE after a byte-order mark, which Registry Editor
+// reads the same in every code page, with characters that none of them
+// holds all of.
+TEST(LinuxScript, Utf16ImportsExactlyInEveryLocale)
+{
+	ASSERT_FALSE(setup.native.empty()) << "no --native=PATH";
+	const std::string name = "\xf0\x9f\x9a\x80 \xc5\x81\xc3\xb3" "d\xc5\xba \xe8\xa1\xa8\xe7\xa4\xba";
+	const std::string command = "notepad.exe \"C:\\\xe8\xa1\xa8\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\"";
+	std::string dir = test_folder();
+	Outcome made = run({"sh", "-c",
+	                    "{ printf '\\377\\376'; printf '%s\\n' \"$2\" | \"$0\" \"$1\" | "
+	                    "iconv -f UTF-8 -t UTF-16LE; } > \"$3\"",
+	                    setup.native, name, command, dir + "entry.reg"},
+	                   {});
+	ASSERT_EQ(made.status, 0) << made.err;
+	for (unsigned number : {932u, 1252u, 1251u, 1256u}) {
+		NEEDS_LOCALE(locale_of(number));
+		WineLocale in(locale_of(number));
+		SCOPED_TRACE("code page " + std::to_string(number));
+		import({dir + "entry.reg"});
+		auto keys = export_keys(dir, shell + name);
+		ASSERT_TRUE(keys) << "nothing was imported";
+		EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value(command)}}));
+		EXPECT_EQ(wine({"reg", "delete", shell + name, "/f"}).status, 0);
+	}
+}
+
+}  // namespace

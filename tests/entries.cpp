@@ -1,0 +1,80 @@
+#include "entries.h"
+
+#include "encoding.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
+{
+	auto pick = [&](size_t n) { return size_t(rng() % n); };
+	const std::vector<std::string> &high = characters(code_page);
+	std::vector<std::string> backslash_trail;
+	std::copy_if(high.begin(), high.end(), std::back_inserter(backslash_trail),
+	             [](const std::string &c) { return c.size() == 2 && c[1] == '\\'; });
+	auto from_0x80 = [&] {
+		const auto &set = !backslash_trail.empty() && pick(2) ? backslash_trail : high;
+		return set[pick(set.size())];
+	};
+	auto ascii = [&](char except) {
+		char c;
+		do
+			c = char(' ' + pick(95));
+		while (c == except);
+		return std::string(1, c);
+	};
+	const std::string special_name = "[]\"=@;% ";
+	const std::string special_command = std::string("\\\"\r\n\0\x1a\t", 7);
+	std::vector<Drawn> drawn(count);
+	for (Drawn &d : drawn) {
+		for (size_t parts = 1 + pick(3), p = 0; p < parts; p++) {
+			if (p)
+				d.name += '\\';
+			for (size_t n = 1 + pick(12); n > 0; n--) {
+				switch (pick(4)) {
+				case 0: d.name += special_name[pick(special_name.size())]; break;
+				case 1: d.name += from_0x80(); break;
+				default: d.name += ascii('\\');
+				}
+			}
+		}
+		for (size_t n = pick(40); n > 0; n--) {
+			switch (pick(4)) {
+			case 0: d.command += special_command[pick(special_command.size())]; break;
+			case 1: d.command += from_0x80(); break;
+			default: d.command += ascii(0);
+			}
+		}
+	}
+	return drawn;
+}
+
+void write_all(std::vector<Drawn> &drawn, unsigned code_page, const std::string &root)
+{
+	std::atomic<size_t> next{0};
+	std::vector<std::thread> workers(std::max(2u, std::thread::hardware_concurrency()));
+	for (auto &w : workers)
+		w = std::thread([&] {
+			for (size_t i; (i = next++) < drawn.size();) {
+				std::string name = to_utf8(code_page, root + std::to_string(i) + "\\" + drawn[i].name);
+				drawn[i].written = scribe({name}, {drawn[i].command});
+			}
+		});
+	for (auto &w : workers)
+		w.join();
+}
+
+std::string literal(const std::string &s)
+{
+	std::string out = "\"";
+	for (unsigned char c : s) {
+		char oct[8];
+		std::snprintf(oct, sizeof oct, "\\%03o", c);
+		out += c == '\\' || c == '"' ? std::string{'\\', char(c)}
+		       : c >= 0x20 && c < 0x7f ? std::string(1, char(c))
+		                               : oct;
+	}
+	return out + "\"";
+}

@@ -1,0 +1,29 @@
+// Random entries for the registry round trips, and the program run for
+// each of them at once.
+#pragma once
+
+#include "run.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+struct Drawn {
+	std::string name, command;  // in the code page's bytes
+	Outcome written;
+};
+
+// Entries drawn from a code page's characters: names with the script
+// format's own characters and those from 0x80 drawn often, and backslashes
+// only between parts; commands with the bytes that end or escape a value.
+// Where the code page has characters whose trail byte is a backslash, half
+// of those from 0x80 are such characters.
+std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page);
+
+// Writes each entry's script, under the key path root, with the name
+// handed over in UTF-8 as Wine takes arguments, as many at once as there
+// are cores.
+void write_all(std::vector<Drawn> &drawn, unsigned code_page, const std::string &root);
+
+// A text as a C++ string literal, to paste back into a test.
+std::string literal(const std::string &s);

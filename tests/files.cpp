@@ -1,0 +1,15 @@
+#include "files.h"
+
+#include <fstream>
+#include <iterator>
+
+std::string slurp(const std::string &path)
+{
+	std::ifstream f(path, std::ios::binary);
+	return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void spit(const std::string &path, const std::string &bytes)
+{
+	std::ofstream(path, std::ios::binary) << bytes;
+}

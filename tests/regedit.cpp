@@ -1,0 +1,77 @@
+#include "regedit.h"
+
+#include "encoding.h"
+#include "files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+std::string windows_path(const std::string &path)
+{
+	std::string w = "Z:" + path;
+	std::replace(w.begin(), w.end(), '/', '\\');
+	return w;
+}
+
+Outcome wine(const std::vector<std::string> &args) { return run(setup.launcher, args); }
+
+WineLocale::WineLocale(const std::string &locale) : saved(setup.launcher)
+{
+	setup.launcher.insert(setup.launcher.begin(), {"env", "VERBSCRIBE_WINE_LOCALE=" + locale});
+}
+
+WineLocale::~WineLocale() { setup.launcher = saved; }
+
+Keys parse(const std::string &text)
+{
+	Keys keys;
+	std::istringstream in(text);
+	std::string line, *section = nullptr;
+	while (std::getline(in, line)) {
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		if (line.size() > 1 && line.front() == '[' && line.back() == ']')
+			section = &keys[line.substr(1, line.size() - 2)];
+		else if (section && !line.empty())
+			*section += line + "\n";
+	}
+	return keys;
+}
+
+std::string default_value(const std::string &value)
+{
+	std::string quoted;
+	for (char c : value) {
+		if (c == '\\' || c == '"')
+			quoted += '\\';
+		quoted += c;
+	}
+	return "@=\"" + quoted + "\"\n";
+}
+
+std::optional<Keys> export_keys(const std::string &dir, const std::string &key)
+{
+	std::string file = dir + "export.reg";
+	std::remove(file.c_str());
+	std::vector<std::string> args = {"regedit", "/E", windows_path(file)};
+	if (!key.empty())
+		args.push_back(key);
+	Outcome r = wine(args);
+	EXPECT_EQ(r.status, 0) << "signal " << r.signal << ", errors " << r.err;
+	std::string bytes = slurp(file);
+	if (bytes.empty())
+		return std::nullopt;
+	return parse(utf16_to_utf8(bytes));
+}
+
+void import(const std::vector<std::string> &files)
+{
+	std::vector<std::string> args = {"regedit", "/S"};
+	for (auto &f : files)
+		args.push_back(windows_path(f));
+	Outcome r = wine(args);
+	ASSERT_EQ(r.status, 0) << "signal " << r.signal << ", errors " << r.err;
+}
