@@ -35,31 +35,21 @@ struct Block {
 	std::string text;  // its lines, each ending in a newline
 };
 
+// The blocks of a Markdown file, as tests/readme-blocks reads them.
 std::vector<Block> blocks(const std::string &path)
 {
-	std::ifstream in(path);
+	Outcome r = run({setup.source + "/tests/readme-blocks", path}, {});
+	EXPECT_EQ(r.status, 0) << r.err;
 	std::vector<Block> found;
-	Block *open = nullptr;
-	int n = 0;
-	for (std::string line; std::getline(in, line);) {
-		n++;
-		if (line.rfind("```", 0) != 0) {
-			if (open)
-				open->text += line + "\n";
-			continue;
-		}
-		if (open) {
-			open = nullptr;
-			continue;
-		}
-		std::istringstream info(line.substr(3));
-		Block b{n, "", "", ""};
+	std::istringstream records(r.out);
+	for (std::string record; std::getline(records, record, '\0');) {
+		size_t tab = record.find('\t'), eol = record.find('\n');
+		std::istringstream info(record.substr(tab + 1, eol - tab - 1));
+		Block b{std::stoi(record.substr(0, tab)), "", "", record.substr(eol + 1)};
 		info >> b.kind;
 		std::getline(info >> std::ws, b.arg);
 		found.push_back(b);
-		open = &found.back();
 	}
-	EXPECT_EQ(open, nullptr) << path << ": a block is not closed";
 	return found;
 }
 
@@ -98,7 +88,9 @@ void read_back(const std::string &dir, const std::string &script, const std::str
 void run_blocks(const std::string &name)
 {
 	const std::string readme = setup.source + "/" + name;
-	const std::string dir = test_folder();
+	// A folder of each document's own.
+	std::string dir = test_folder() + std::filesystem::path(name).stem().string() + "/";
+	std::filesystem::create_directories(dir);
 	// The folder of a user who unpacked the ZIP, or has verbScribe on the PATH.
 	std::string bin = dir + "bin";
 	std::filesystem::create_directories(bin);
@@ -164,8 +156,17 @@ void run_blocks(const std::string &name)
 	}
 }
 
-TEST(Readme, EveryBlockRuns) { run_blocks("README.md"); }
+TEST(Readme, EveryBlockRuns)
+{
+	run_blocks("README.md");
+	run_blocks("CONTRIBUTING.md");
+}
 
-TEST(Readme, EveryBlockOfTheWindowsReadmeRuns) { run_blocks("packaging/README.windows.md"); }
+TEST(Readme, EveryBlockOfTheWindowsReadmeRuns)
+{
+	if (!setup.windows)
+		GTEST_SKIP() << "the Windows README's blocks run under Wine alone";
+	run_blocks("packaging/README.windows.md");
+}
 
 }  // namespace
