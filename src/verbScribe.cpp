@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 // stdin and stdout are used from this one thread only: their locks buy nothing.
 #ifdef _WIN32
@@ -126,42 +127,26 @@ static int read_mark(FILE *in, int &c, const char *&begun)
 	return 0;
 }
 
-// The command, copied into the quoted value one byte at a time as it is
-// read, with the escapes that the script format needs.
-class Value {
-	FILE *out;
-	int lead = 0;  // a lead byte, waiting for the byte after it
-
-public:
-	explicit Value(FILE *o) : out(o) {}
-
-	// Takes the next byte; returns false once the command has ended, or at
-	// a lead byte that the byte after it does not complete.
-	bool take(int c)
-	{
-		if (lead) {
-			if (!completes(lead, c))
-				return false;
-			putc_unlocked(lead, out);
-			putc_unlocked(c, out);
-			lead = 0;
-			return true;
-		}
-		if (ends(c))
+// Copies the character that begins with the byte c into the value, with
+// the escapes that the script format needs. Under a double-byte code page a
+// lead byte takes the byte that next() gives with it. Returns false at a
+// lead byte that no trail byte completes, which is not written.
+template <class Next>
+static bool copy(FILE *out, int c, Next next)
+{
+	if (leads(c)) {
+		int t = next();
+		if (!completes(c, t))
 			return false;
-		if (leads(c)) {
-			lead = c;
-			return true;
-		}
-		if (c == '\\' || c == '"')
-			putc_unlocked('\\', out);
 		putc_unlocked(c, out);
+		putc_unlocked(t, out);
 		return true;
 	}
-
-	// Whether the command ended inside a character, which is not written.
-	bool broken() const { return lead != 0; }
-};
+	if (c == '\\' || c == '"')
+		putc_unlocked('\\', out);
+	putc_unlocked(c, out);
+	return true;
+}
 
 // Larger buffers than the streams choose save system calls; these are small
 // enough that a one-line command touches nearly as much of them as a long one.
@@ -191,13 +176,17 @@ int main(int num, char *argv[])
 	std::fputs(head, out);
 	std::fputs(argv[1], out);
 	std::fputs(mid, out);
-	Value value(out);
-	bool more = true;
-	for (int i = 0; more && i < kept; i++)
-		more = value.take(static_cast<unsigned char>(begun[i]));
-	while (more && value.take(c))
-		c = getc_unlocked(in);
+	auto read = [in] { return getc_unlocked(in); };
+	// The bytes of a mark begun but not completed are the command's own, and
+	// come before c; none of them ends the command.
+	int i = 0;
+	auto marked = [&] { return i < kept ? static_cast<unsigned char>(begun[i++]) : std::exchange(c, read()); };
+	bool whole = true;
+	while (whole && i < kept)
+		whole = copy(out, marked(), marked);
+	for (; whole && !ends(c); c = read())
+		whole = copy(out, c, read);
 	std::fputs(tail, out);
 
-	return value.broken() || std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
+	return !whole || std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
 }
