@@ -5,6 +5,7 @@
 #include "encoding.h"
 #include "entries.h"
 #include "files.h"
+#include "headers.h"
 #include "regedit.h"
 #include "run.h"
 
@@ -32,30 +33,11 @@ const std::string classes = R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Bac
 
 TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 {
-	Outcome r = run({setup.objdump}, {"-p", setup.program});
-	ASSERT_EQ(r.status, 0) << r.err;
-	std::istringstream in(r.out);
-	std::string line, magic, subsystem;
-	std::set<std::string> functions;
-	bool msvcrt = false;
-	while (std::getline(in, line)) {
-		std::istringstream words(line);
-		std::string first, second, third;
-		words >> first >> second >> third;
-		if (line.empty())
-			msvcrt = false;
-		else if (first == "Magic")
-			magic = line;
-		else if (first == "Subsystem")
-			subsystem = line;
-		else if (first == "DLL" && second == "Name:")
-			msvcrt = third == "msvcrt.dll";
-		else if (msvcrt && std::isxdigit((unsigned char)first[0]) && !third.empty())
-			functions.insert(third);
-	}
-	EXPECT_NE(magic.find("PE32+"), magic.npos) << magic;
-	EXPECT_NE(subsystem.find("Windows CUI"), subsystem.npos) << subsystem;
+	Headers h = headers(setup.program);
+	EXPECT_NE(h.magic.find("PE32+"), h.magic.npos) << h.magic;
+	EXPECT_NE(h.subsystem.find("Windows CUI"), h.subsystem.npos) << h.subsystem;
 	// The streams keep the text mode that the runtime gives them.
+	const auto &functions = h.imports["msvcrt.dll"];
 	EXPECT_TRUE(functions.count("fputs")) << "the import list was not read";
 	EXPECT_FALSE(functions.count("_setmode"));
 }
