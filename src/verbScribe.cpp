@@ -2,9 +2,9 @@
 //
 // Writes a Registry Editor script that adds the first line of standard input
 // to the context menu of a folder window's background, under the entry NAME.
-// The same input gives the same bytes on every platform, but that under a
-// double-byte ANSI code page Windows copies a character's trail byte as it
-// stands, where Registry Editor reads it as part of the character.
+// The same input gives the same bytes on every platform, except that under a
+// double-byte ANSI code page the Windows build copies a character's trail
+// byte as it stands, as Registry Editor reads it as part of the character.
 
 #include <cstdio>
 #include <cstring>
