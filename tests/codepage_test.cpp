@@ -100,15 +100,8 @@ TEST(DoubleByte, Utf16InputWritesNothing)
 // Whether key is one of the paths, or a key on the way to one of them.
 bool on_the_way(const std::string &key, const std::set<std::string> &paths)
 {
-	auto low = [](std::string s) {
-		for (char &c : s)
-			c = char(std::tolower((unsigned char)c));
-		return s;
-	};
-	return std::any_of(paths.begin(), paths.end(), [&](const std::string &p) {
-		std::string k = low(key), q = low(p);
-		return q.compare(0, k.size(), k) == 0 && (q.size() == k.size() || q[k.size()] == '\\');
-	});
+	return std::any_of(paths.begin(), paths.end(),
+	                   [&](const std::string &p) { return within(lower(p), lower(key)); });
 }
 
 class CodePages : public testing::TestWithParam<CodePage> {};

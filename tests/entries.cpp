@@ -18,11 +18,13 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
 		const auto &set = !backslash_trail.empty() && pick(2) ? backslash_trail : high;
 		return set[pick(set.size())];
 	};
-	auto ascii = [&](char except) {
+	// A printable ASCII character; in a name, no backslash, which would
+	// make a sub-key.
+	auto ascii = [&](bool backslash) {
 		char c;
 		do
 			c = char(' ' + pick(95));
-		while (c == except);
+		while (c == '\\' && !backslash);
 		return std::string(1, c);
 	};
 	const std::string special_name = "[]\"=@;% ";
@@ -36,7 +38,7 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
 				switch (pick(4)) {
 				case 0: d.name += special_name[pick(special_name.size())]; break;
 				case 1: d.name += from_0x80(); break;
-				default: d.name += ascii('\\');
+				default: d.name += ascii(false);
 				}
 			}
 		}
@@ -44,7 +46,7 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
 			switch (pick(4)) {
 			case 0: d.command += special_command[pick(special_command.size())]; break;
 			case 1: d.command += from_0x80(); break;
-			default: d.command += ascii(0);
+			default: d.command += ascii(true);
 			}
 		}
 	}

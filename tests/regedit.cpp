@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 
@@ -24,6 +25,19 @@ WineLocale::WineLocale(const std::string &locale) : saved(setup.launcher)
 }
 
 WineLocale::~WineLocale() { setup.launcher = saved; }
+
+std::string lower(std::string key)
+{
+	for (char &c : key)
+		c = char(std::tolower((unsigned char)c));
+	return key;
+}
+
+bool within(const std::string &key, const std::string &path)
+{
+	return key.compare(0, path.size(), path) == 0 &&
+	       (key.size() == path.size() || key[path.size()] == '\\');
+}
 
 Keys parse(const std::string &text)
 {

@@ -27,6 +27,12 @@ public:
 	WineLocale &operator=(const WineLocale &) = delete;
 };
 
+// A key's path in lower case, to compare as the registry does.
+std::string lower(std::string key);
+
+// Whether key is path itself or one of its sub-keys.
+bool within(const std::string &key, const std::string &path);
+
 // A registry script or export: each key's path, and the lines of its section.
 using Keys = std::map<std::string, std::string>;
 Keys parse(const std::string &text);

@@ -185,20 +185,6 @@ TEST_P(RoundTrip, StoresTheFirstLineExactly)
 INSTANTIATE_TEST_SUITE_P(Rows, RoundTrip, testing::ValuesIn(trips),
                          [](const auto &info) { return std::string(info.param.name); });
 
-std::string lower(std::string s)
-{
-	for (char &c : s)
-		c = char(std::tolower((unsigned char)c));
-	return s;
-}
-
-// Whether key is path itself or one of its sub-keys.
-bool within(const std::string &key, const std::string &path)
-{
-	return key.compare(0, path.size(), path) == 0 &&
-	       (key.size() == path.size() || key[path.size()] == '\\');
-}
-
 // Whether an import may have made or changed this key: an entry that these
 // tests write, its sub-keys, or the keys on the way to it, under either name
 // that the registry shows them by.
