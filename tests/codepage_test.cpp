@@ -30,10 +30,16 @@ const char *locale_of(unsigned code_page)
 	return "";
 }
 
-#define NEEDS_LOCALE(locale)                                                                     \
-	if (!have_locale(locale))                                                                    \
-		GTEST_SKIP() << "the locale " << (locale) << " is missing, which Wine needs for its code " \
-		             << "page (localedef -i LANGUAGE_COUNTRY -f UTF-8 " << (locale) << " makes it)"
+// What a test that needs a missing locale says as it is skipped.
+std::string missing(const std::string &locale)
+{
+	return "the locale " + locale + ", which Wine needs for its code page, is missing (localedef -i " +
+	       locale.substr(0, locale.find('.')) + " -f UTF-8 " + locale + " makes it)";
+}
+
+#define NEEDS_LOCALE(locale)     \
+	if (!have_locale(locale)) \
+	GTEST_SKIP() << missing(locale)
 
 struct Row {
 	const char *name;
