@@ -126,8 +126,7 @@ TEST_P(CodePages, EntriesComeBackExactly)
 	const CodePage &cp = GetParam();
 	NEEDS_LOCALE(cp.locale);
 	WineLocale in(cp.locale);
-	const char *fixed = std::getenv("VERBSCRIBE_SEED");
-	unsigned seed = fixed ? std::strtoul(fixed, nullptr, 10) : std::random_device{}();
+	unsigned seed = draw_seed();
 	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
 	std::mt19937 rng(seed);
 	std::string dir = test_folder();
@@ -136,16 +135,11 @@ TEST_P(CodePages, EntriesComeBackExactly)
 	write_all(drawn, cp.number, root);
 
 	std::string all;
+	ASSERT_NO_FATAL_FAILURE(one_script(drawn, all));
 	std::set<std::string> paths;
-	for (size_t i = 0; i < drawn.size(); i++) {
-		const Outcome &w = drawn[i].written;
-		ASSERT_EQ(w.status, 0) << "entry " << literal(drawn[i].name) << " command "
-		                       << literal(drawn[i].command) << "\nsignal " << w.signal
-		                       << ", output " << literal(w.out) << ", errors " << literal(w.err);
-		all += w.out.substr(i ? sizeof "Windows Registry Editor Version 5.00\r\n" - 1 : 0);
+	for (size_t i = 0; i < drawn.size(); i++)
 		paths.insert(to_utf8(cp.number, shell + root + std::to_string(i) + "\\" + drawn[i].name) +
 		             "\\command");
-	}
 	spit(dir + "entries.reg", all);
 	import({dir + "entries.reg"});
 	auto keys = export_keys(dir, shell + root.substr(0, root.size() - 1));
@@ -153,7 +147,7 @@ TEST_P(CodePages, EntriesComeBackExactly)
 
 	for (size_t i = 0; i < drawn.size(); i++) {
 		const Drawn &d = drawn[i];
-		std::string line = d.command.substr(0, d.command.find_first_of(std::string("\n\r\0\x1a", 4)));
+		std::string line = first_line(d.command);
 		std::string key = to_utf8(cp.number, shell + root + std::to_string(i) + "\\" + d.name);
 		EXPECT_EQ((*keys)[key + "\\command"], default_value(to_utf8(cp.number, line)))
 			<< "entry " << literal(d.name) << " command " << literal(d.command);

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
 {
@@ -66,6 +69,29 @@ void write_all(std::vector<Drawn> &drawn, unsigned code_page, const std::string 
 		});
 	for (auto &w : workers)
 		w.join();
+}
+
+unsigned draw_seed()
+{
+	const char *fixed = std::getenv("VERBSCRIBE_SEED");
+	return fixed ? std::strtoul(fixed, nullptr, 10) : std::random_device{}();
+}
+
+void one_script(const std::vector<Drawn> &drawn, std::string &all)
+{
+	const size_t header = sizeof "Windows Registry Editor Version 5.00\r\n" - 1;
+	for (size_t i = 0; i < drawn.size(); i++) {
+		const Outcome &w = drawn[i].written;
+		ASSERT_EQ(w.status, 0) << "entry " << literal(drawn[i].name) << " command "
+		                       << literal(drawn[i].command) << "\nsignal " << w.signal
+		                       << ", output " << literal(w.out) << ", errors " << literal(w.err);
+		all += w.out.substr(i ? header : 0);
+	}
+}
+
+std::string first_line(const std::string &command)
+{
+	return command.substr(0, command.find_first_of(std::string("\n\r\0\x1a", 4)));
 }
 
 std::string literal(const std::string &s)

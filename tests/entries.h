@@ -25,5 +25,16 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page);
 // are cores.
 void write_all(std::vector<Drawn> &drawn, unsigned code_page, const std::string &root);
 
+// The seed of a draw: VERBSCRIBE_SEED, where it is set, repeats one.
+unsigned draw_seed();
+
+// The written scripts as one, with the header once; a test fails at the
+// first entry that was not written.
+void one_script(const std::vector<Drawn> &drawn, std::string &all);
+
+// What the program stores of a command: its bytes up to the first that ends
+// the value.
+std::string first_line(const std::string &command);
+
 // A text as a C++ string literal, to paste back into a test.
 std::string literal(const std::string &s);

@@ -10,18 +10,13 @@
 #include "run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -255,8 +250,7 @@ std::optional<std::string> steady(const std::string &key, const std::string &lin
 // changes.
 TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 {
-	const char *fixed = std::getenv("VERBSCRIBE_SEED");
-	unsigned seed = fixed ? std::strtoul(fixed, nullptr, 10) : std::random_device{}();
+	unsigned seed = draw_seed();
 	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
 	std::mt19937 rng(seed);
 	std::string dir = test_folder();
@@ -265,13 +259,7 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	write_all(drawn, 1252, root);
 
 	std::string all;
-	for (size_t i = 0; i < drawn.size(); i++) {
-		const Outcome &w = drawn[i].written;
-		ASSERT_EQ(w.status, 0) << "entry " << literal(drawn[i].name) << " command "
-		                       << literal(drawn[i].command) << "\nsignal " << w.signal
-		                       << ", output " << literal(w.out) << ", errors " << literal(w.err);
-		all += drawn[i].written.out.substr(i ? sizeof "Windows Registry Editor Version 5.00\r\n" - 1 : 0);
-	}
+	ASSERT_NO_FATAL_FAILURE(one_script(drawn, all));
 	std::vector<std::string> files = {dir + "random.reg"};
 	spit(files.back(), all);
 	for (const Trip &t : trips) {
@@ -288,7 +276,7 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 
 	for (size_t i = 0; i < drawn.size(); i++) {
 		const Drawn &d = drawn[i];
-		std::string line = d.command.substr(0, d.command.find_first_of(std::string("\n\r\0\x1a", 4)));
+		std::string line = first_line(d.command);
 		std::string key = to_utf8(1252, classes + root + std::to_string(i) + "\\" + d.name);
 		EXPECT_EQ((*after)[key + "\\command"], default_value(to_utf8(1252, line)))
 			<< "entry " << literal(d.name) << " command " << literal(d.command)
