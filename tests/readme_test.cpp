@@ -21,7 +21,6 @@
 #include "run.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
