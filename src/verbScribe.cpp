@@ -6,19 +6,24 @@
 // double-byte ANSI code page the Windows build copies a character's trail
 // byte as it stands, as Registry Editor reads it as part of the character.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
-// stdin and stdout are used from this one thread only: their locks buy nothing.
+// Registry Editor opens no key whose name, in UTF-16 code units, is longer.
+static const int longest_key_name = 255;
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <cwchar>
 // The text stream turns each newline into CR LF itself.
 #define EOL "\n"
-#define getc_unlocked _getc_nolock
-#define putc_unlocked _putc_nolock
+// stdin and stdout are used from this one thread only: their locks buy nothing.
+static int get(FILE *in) { return _getc_nolock(in); }
+static int put(int c, FILE *out) { return _putc_nolock(c, out); }
 extern "C" {
 // Hand an argument such as *.reg to main as it stands, unexpanded.
 int _dowildcard = 0;
@@ -30,17 +35,33 @@ __declspec(dllimport) int __wgetmainargs(int *, wchar_t ***, wchar_t ***, int, i
 // The runtime makes main's arguments out of the wide command line through the
 // ANSI code page, where a character that the code page lacks becomes "?" or
 // one that looks like it, and a quotation mark of another width even moves
-// where an argument ends. Such a name would name another entry.
-static bool lost_in_code_page(int num, char *argv[])
+// where an argument ends. Such a name would name another entry. Returns the
+// name as the registry stores it, or nothing where it is not the name given.
+static const wchar_t *wide(const char *name)
 {
 	int wnum = 0;
 	wchar_t **wargv = nullptr, **wenv = nullptr;
 	int newmode = 0;
 	// No argument is longer than the command line's 32,767 characters.
-	static wchar_t name[32768];
-	return __wgetmainargs(&wnum, &wargv, &wenv, 0, &newmode) != 0 || wnum != num ||
-	       !MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, argv[1], -1, name, 32768) ||
-	       std::wcscmp(name, wargv[1]) != 0;
+	static wchar_t given[32768];
+	if (__wgetmainargs(&wnum, &wargv, &wenv, 0, &newmode) != 0 || wnum != 2 ||
+	    !MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, given, 32768) ||
+	    std::wcscmp(given, wargv[1]) != 0)
+		return nullptr;
+	return wargv[1];
+}
+
+// Whether the registry can hold the name given, counted in the UTF-16 that
+// it stores.
+static bool fits_registry(const char *name)
+{
+	const wchar_t *w = wide(name);
+	if (!w)
+		return false;
+	for (int part = 0; *w; w++)
+		if ((part = *w == L'\\' ? 0 : part + 1) > longest_key_name)
+			return false;
+	return true;
 }
 
 // Under a double-byte ANSI code page (932, 936, 949 and 950) a lead byte and
@@ -61,19 +82,55 @@ static void learn_lead_bytes()
 static bool leads(int c) { return lead_bytes[c]; }
 
 // Whether the byte after a lead byte makes one character of the code page
-// with it; one that does not (the end of the command among them) would be
-// read together with the value's closing quote.
+// with it; one that does not would be read together with what follows it.
 static bool completes(int lead, int c)
 {
 	const char pair[2] = {static_cast<char>(lead), static_cast<char>(c)};
 	wchar_t w[2];
-	return c != EOF && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pair, 2, w, 2) == 1;
+	return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pair, 2, w, 2) == 1;
 }
 #else
 // No translation here: Registry Editor scripts end their lines with CR LF.
 #define EOL "\r\n"
-// The arguments are the bytes that were given.
-static bool lost_in_code_page(int /*num*/, char * /*argv*/[]) { return false; }
+static int get(FILE *in) { return getc_unlocked(in); }
+static int put(int c, FILE *out) { return putc_unlocked(c, out); }
+
+// The UTF-16 code units that the character at s takes, s moved past it: a
+// character beyond U+FFFF takes two, and a byte that does not begin a
+// character of UTF-8 is taken as one character of its own.
+static int units(const unsigned char *&s)
+{
+	const unsigned b = s[0];
+	const int follow = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : 0;
+	// The second byte's range, which leaves out overlong forms, surrogates
+	// and what lies beyond U+10FFFF.
+	const unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+	const unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+	int n = 1;
+	if (follow && s[1] >= low && s[1] <= high)
+		for (n = 2; n <= follow && (s[n] & 0xC0) == 0x80; n++)
+			;
+	if (n != follow + 1) {
+		s++;
+		return 1;
+	}
+	s += n;
+	return follow == 3 ? 2 : 1;
+}
+
+// Whether the registry can hold the name given, counted in the UTF-16 that
+// a UTF-8 name becomes; the arguments here are the bytes that were given.
+static bool fits_registry(const char *name)
+{
+	const auto *s = reinterpret_cast<const unsigned char *>(name);
+	for (int part = 0; *s;)
+		if (*s == '\\')
+			part = 0, s++;
+		else if ((part += units(s)) > longest_key_name)
+			return false;
+	return true;
+}
+
 // There is no code page here, and UTF-8 holds no backslash or double quote
 // inside a character: every byte stands for itself.
 static void learn_lead_bytes() {}
@@ -104,48 +161,43 @@ static bool ends(int c)
 }
 
 // The byte-order marks that Windows editors put before a text: UTF-8's,
-// which is dropped, and UTF-16's two.
-static const char *const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+// which is dropped, and UTF-16's two, whose text a single-byte script
+// cannot carry. No two begin with the same byte.
+static const char utf8_mark[] = "\xEF\xBB\xBF";
+static const char *const marks[] = {utf8_mark, "\xFF\xFE", "\xFE\xFF"};
 
-// Reads the byte-order mark that the input may begin with, c holding its
-// first byte and then the byte after what was read. Returns how many bytes
-// of a mark begun but not completed were read, which are the command's own,
-// and points begun at them; or -1 for a UTF-16 mark, as a single-byte script
-// cannot carry UTF-16 text.
-static int read_mark(FILE *in, int &c, const char *&begun)
+// The input's first bytes, read for as long as they go on as a mark does.
+struct Ahead {
+	int bytes[3];
+	int count;
+	const char *mark;  // the mark that they make whole, if they do
+};
+
+static Ahead read_ahead(FILE *in)
 {
-	for (const char *m : marks) {
-		int n = 0;
-		for (; m[n] && c == static_cast<unsigned char>(m[n]); n++)
-			c = getc_unlocked(in);
-		begun = m;
-		if (n && !m[n])
-			return m == marks[0] ? 0 : -1;
-		if (n)
-			return n;
+	Ahead a = {{get(in)}, 1, nullptr};
+	const char *const *m = std::find_if(std::begin(marks), std::end(marks), [&](const char *each) {
+		return a.bytes[0] == static_cast<unsigned char>(each[0]);
+	});
+	if (m == std::end(marks))
+		return a;
+	while ((*m)[a.count]) {
+		const int c = get(in);
+		a.bytes[a.count++] = c;
+		if (c != static_cast<unsigned char>((*m)[a.count - 1]))
+			return a;
 	}
-	return 0;
+	a.mark = *m;
+	return a;
 }
 
-// Copies the character that begins with the byte c into the value, with
-// the escapes that the script format needs. Under a double-byte code page a
-// lead byte takes the byte that next() gives with it. Returns false at a
-// lead byte that no trail byte completes, which is not written.
-template <class Next>
-static bool copy(FILE *out, int c, Next next)
+// Writes a byte of the command, escaped as the script format needs, or,
+// after its lead byte, as part of one character. False if a write failed.
+static bool write(int lead, int c, FILE *out)
 {
-	if (leads(c)) {
-		int t = next();
-		if (!completes(c, t))
-			return false;
-		putc_unlocked(c, out);
-		putc_unlocked(t, out);
-		return true;
-	}
-	if (c == '\\' || c == '"')
-		putc_unlocked('\\', out);
-	putc_unlocked(c, out);
-	return true;
+	if (lead)
+		return put(lead, out) != EOF && put(c, out) != EOF;
+	return ((c != '\\' && c != '"') || put('\\', out) != EOF) && put(c, out) != EOF;
 }
 
 // Larger buffers than the streams choose save system calls; these are small
@@ -154,7 +206,7 @@ static char ibuf[16 << 10], obuf[16 << 10];
 
 int main(int num, char *argv[])
 {
-	if (num != 2 || breaks_line(argv[1]) || names_no_entry(argv[1]) || lost_in_code_page(num, argv))
+	if (num != 2 || breaks_line(argv[1]) || names_no_entry(argv[1]) || !fits_registry(argv[1]))
 		return 1;
 	// Held in locals: a byte stored through a stream's buffer pointer might
 	// alias the globals stdin and stdout, which would be loaded again for
@@ -165,28 +217,36 @@ int main(int num, char *argv[])
 	std::setvbuf(out, obuf, _IOFBF, sizeof obuf);
 	learn_lead_bytes();
 
-	// The input's first bytes are read before anything is written, so that
-	// UTF-16 input leaves nothing to import.
-	int c = getc_unlocked(in);
-	const char *begun = nullptr;
-	int kept = read_mark(in, c, begun);
-	if (kept < 0)
+	// Read before anything is written, so that UTF-16 input leaves nothing
+	// to import. The bytes of a mark begun but not completed are the
+	// command's own.
+	Ahead first = read_ahead(in);
+	if (first.mark && first.mark != utf8_mark)
+		return 2;
+	int i = first.mark ? first.count : 0;
+	// Told that the few bytes read ahead are the rare case, GCC lays the
+	// loop out for the stream's, a quarter faster.
+	auto next = [&] { return __builtin_expect(i < first.count, 0) ? first.bytes[i++] : get(in); };
+
+	if (std::fputs(head, out) == EOF || std::fputs(argv[1], out) == EOF || std::fputs(mid, out) == EOF)
+		return 2;
+	// A lead byte is written only once the byte after it completes its
+	// character; a write that fails ends the copy.
+	int c = 0;
+	int lead = 0;
+	while (!ends(c = next())) {
+		if (!lead && leads(c)) {
+			lead = c;
+			continue;
+		}
+		if (lead && !completes(lead, c))
+			break;
+		if (!write(std::exchange(lead, 0), c, out))
+			return 2;
+	}
+	if (std::fputs(tail, out) == EOF || std::fflush(out) == EOF)
 		return 2;
 
-	std::fputs(head, out);
-	std::fputs(argv[1], out);
-	std::fputs(mid, out);
-	auto read = [in] { return getc_unlocked(in); };
-	// The bytes of a mark begun but not completed are the command's own, and
-	// come before c; none of them ends the command.
-	int i = 0;
-	auto marked = [&] { return i < kept ? static_cast<unsigned char>(begun[i++]) : std::exchange(c, read()); };
-	bool whole = true;
-	while (whole && i < kept)
-		whole = copy(out, marked(), marked);
-	for (; whole && !ends(c); c = read())
-		whole = copy(out, c, read);
-	std::fputs(tail, out);
-
-	return !whole || std::fflush(out) || std::ferror(out) || std::ferror(in) ? 2 : 0;
+	// A NUL or a broken character ends a value that is not the command.
+	return c == '\0' || lead || std::ferror(in) ? 2 : 0;
 }

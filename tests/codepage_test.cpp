@@ -8,6 +8,7 @@
 #include "files.h"
 #include "regedit.h"
 #include "run.h"
+#include "script.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-#define CRLF "\r\n"
 
 const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 
@@ -69,6 +68,9 @@ const Row rows[] = {
 	{"cp936_trail_5c_before_a_quote", 936, "\x81\x5c\"\n", 0, "\x81\x5c\\\""},
 	{"cp936_begun_utf8_mark_is_a_character", 936, "\xef\xbb\"x\n", 0, "\xef\xbb\\\"x"},
 	{"cp936_lead_at_the_end", 936, "\x81", 2, ""},
+	{"cp936_begun_utf8_mark_then_a_character", 936, "\xef\xa1\x78\n", 0, "\xef\xa1\x78"},
+	{"cp936_begun_utf8_mark_then_a_quote", 936, "\xef\"\n", 2, ""},
+	{"cp936_lead_before_a_nul", 936, std::string("x\x81\0", 3), 2, "x"},
 	{"cp949_character_before_a_backslash", 949, "\xb0\xa1\\\n", 0, "\xb0\xa1\\\\"},
 	{"cp949_lead_before_a_backslash", 949, "\xb0\\x\n", 2, ""},
 	{"cp950_trail_5c_before_a_backslash", 950, "\xa5\x5c\\\n", 0, "\xa5\x5c\\\\"},
@@ -86,8 +88,7 @@ TEST_P(DoubleByte, CopiesCharactersAndRefusesBrokenOnes)
 	WineLocale in(locale_of(row.code_page));
 	Outcome r = scribe({"E"}, {row.in});
 	EXPECT_EQ(r.status, row.status);
-	EXPECT_EQ(r.out, "Windows Registry Editor Version 5.00" CRLF CRLF "[" + shell + "E\\command]" CRLF
-	                     "@=\"" + row.value + "\"" CRLF CRLF);
+	EXPECT_EQ(r.out, script("E", row.value));
 	EXPECT_EQ(r.err, "");
 }
 
@@ -101,6 +102,30 @@ TEST(DoubleByte, Utf16InputWritesNothing)
 	Outcome r = scribe({"E"}, {std::string("\xff\xfe\x95\x5c\n\0", 6)});
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.out, "");
+}
+
+// The registry counts a key's name in UTF-16, as the Windows build counts
+// the wide name: 255 characters of two bytes each fit, and one more does not.
+TEST(DoubleByte, NameOf255CharactersImportsAnd256AreRefused)
+{
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	std::string hyo;  // 表, in UTF-8 as the name is passed
+	for (int i = 0; i < 256; i++)
+		hyo += "\xe8\xa1\xa8";
+	Outcome refused = scribe({hyo}, {"x\n"});
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.out, "");
+
+	std::string name = hyo.substr(3);
+	Outcome r = scribe({name}, {"x\n"});
+	ASSERT_EQ(r.status, 0);
+	std::string dir = test_folder();
+	spit(dir + "long.reg", r.out);
+	import({dir + "long.reg"});
+	auto keys = export_keys(dir, shell + name);
+	ASSERT_TRUE(keys) << "nothing was imported";
+	EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value("x")}}));
 }
 
 // Whether key is one of the paths, or a key on the way to one of them.

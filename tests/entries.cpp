@@ -31,7 +31,8 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
 		return std::string(1, c);
 	};
 	const std::string special_name = "[]\"=@;% ";
-	const std::string special_command = std::string("\\\"\r\n\0\x1a\t", 7);
+	// No NUL, which makes a script not to be imported.
+	const std::string special_command = "\\\"\r\n\x1a\t";
 	std::vector<Drawn> drawn(count);
 	for (Drawn &d : drawn) {
 		for (size_t parts = 1 + pick(3), p = 0; p < parts; p++) {
@@ -91,7 +92,7 @@ void one_script(const std::vector<Drawn> &drawn, std::string &all)
 
 std::string first_line(const std::string &command)
 {
-	return command.substr(0, command.find_first_of(std::string("\n\r\0\x1a", 4)));
+	return command.substr(0, command.find_first_of("\n\r\x1a"));
 }
 
 std::string literal(const std::string &s)

@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,99 +23,35 @@ namespace {
 	throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-struct Pipe {
-	int fd[2] = {-1, -1};
-	Pipe()
+// A file of no name, which goes when it is closed.
+struct File {
+	FILE *f = std::tmpfile();
+	File()
 	{
-		if (pipe2(fd, O_CLOEXEC) != 0)
-			fail("pipe2");
+		if (!f)
+			fail("tmpfile");
 	}
-	~Pipe() { shut(0), shut(1); }
-	void shut(int end)
+	~File() { std::fclose(f); }
+	File(const File &) = delete;
+	File &operator=(const File &) = delete;
+	int fd() const { return fileno(f); }
+	std::string read() const
 	{
-		if (fd[end] >= 0)
-			close(fd[end]);
-		fd[end] = -1;
+		std::string s;
+		std::rewind(f);
+		char buf[1 << 16];
+		for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+			s.append(buf, n);
+		return s;
 	}
 };
 
-// Feeds the input and drains both outputs at once, so that neither side
-// blocks on a full pipe, until the child has ended and its outputs are read.
-// A process that the child left behind may hold the pipes open (Wine's
-// helpers do): what it writes later is not the child's, and is not waited for.
-int pump(pid_t pid, Pipe &in, const std::string &data, Pipe &out, std::string &outs,
-         Pipe &err, std::string &errs)
-{
-	size_t sent = 0;
-	if (in.fd[1] >= 0 && data.empty())
-		in.shut(1);
-	for (int fd : {in.fd[1], out.fd[0], err.fd[0]})
-		if (fd >= 0)
-			fcntl(fd, F_SETFL, O_NONBLOCK);
-	char buf[1 << 16];
-	int status = 0;
-	for (bool ended = false;;) {
-		if (!ended) {
-			pid_t w = waitpid(pid, &status, WNOHANG);
-			if (w < 0 && errno != EINTR)
-				fail("waitpid");
-			ended = w == pid;
-			if (ended)
-				in.shut(1);
-		}
-		pollfd fds[3];
-		int n = 0;
-		if (in.fd[1] >= 0)
-			fds[n++] = {in.fd[1], POLLOUT, 0};
-		if (out.fd[0] >= 0)
-			fds[n++] = {out.fd[0], POLLIN, 0};
-		if (err.fd[0] >= 0)
-			fds[n++] = {err.fd[0], POLLIN, 0};
-		if (n == 0 && ended)
-			return status;
-		// Once the child has ended, everything it wrote is in the pipes.
-		if (poll(fds, n, ended ? 0 : 20) < 0) {
-			if (errno == EINTR)
-				continue;
-			fail("poll");
-		}
-		bool drained = ended;
-		for (int i = 0; i < n; i++) {
-			int fd = fds[i].fd;
-			if (!fds[i].revents)
-				continue;
-			drained = false;
-			if (fd == in.fd[1]) {
-				ssize_t w = write(fd, data.data() + sent, data.size() - sent);
-				if (w > 0)
-					sent += w;
-				// EPIPE: the child has stopped reading, as it may.
-				if ((w < 0 && errno != EAGAIN && errno != EINTR) || sent == data.size())
-					in.shut(1);
-				continue;
-			}
-			ssize_t r = read(fd, buf, sizeof buf);
-			if (r < 0 && (errno == EAGAIN || errno == EINTR))
-				continue;
-			if (r < 0)
-				fail("read");
-			bool isout = fd == out.fd[0];
-			if (r == 0)
-				(isout ? out : err).shut(0);
-			else
-				(isout ? outs : errs).append(buf, r);
-		}
-		if (drained)
-			return status;
-	}
-}
-
-void attach(posix_spawn_file_actions_t &fa, int fd, int target, Pipe &p, int end)
+void attach(posix_spawn_file_actions_t &fa, int fd, int target, const File &file)
 {
 	if (fd == closed)
 		posix_spawn_file_actions_addclose(&fa, target);
 	else
-		posix_spawn_file_actions_adddup2(&fa, fd == piped ? p.fd[end] : fd, target);
+		posix_spawn_file_actions_adddup2(&fa, fd == captured ? file.fd() : fd, target);
 }
 
 }  // namespace
@@ -136,21 +70,23 @@ std::vector<std::string> program()
 Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
             const Streams &io)
 {
-	// A child that stops reading early must not kill the test with SIGPIPE.
-	std::signal(SIGPIPE, SIG_IGN);
-
 	cmd.insert(cmd.end(), args.begin(), args.end());
 	std::vector<char *> argv;
 	for (auto &a : cmd)
 		argv.push_back(a.data());
 	argv.push_back(nullptr);
 
-	Pipe in, out, err;
+	File in, out, err;
+	if (io.in_fd == captured) {
+		if (std::fwrite(io.in.data(), 1, io.in.size(), in.f) != io.in.size() || std::fflush(in.f) != 0)
+			fail("writing the input");
+		std::rewind(in.f);
+	}
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
-	attach(fa, io.in_fd, 0, in, 0);
-	attach(fa, io.out_fd, 1, out, 1);
-	posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
+	attach(fa, io.in_fd, 0, in);
+	attach(fa, io.out_fd, 1, out);
+	attach(fa, captured, 2, err);
 
 	posix_spawnattr_t attr;
 	posix_spawnattr_init(&attr);
@@ -169,16 +105,14 @@ Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
 		errno = rc;
 		fail(argv[0]);
 	}
-
-	// Only the child keeps its ends; an end left open here would hide its EOF.
-	in.shut(0), out.shut(1), err.shut(1);
-	if (io.in_fd != piped)
-		in.shut(1);
-	if (io.out_fd != piped)
-		out.shut(0);
+	int st = 0;
+	while (waitpid(pid, &st, 0) < 0)
+		if (errno != EINTR)
+			fail("waitpid");
 
 	Outcome r;
-	int st = pump(pid, in, io.in, out, r.out, err, r.err);
+	r.out = out.read();
+	r.err = err.read();
 	if (WIFEXITED(st))
 		r.status = WEXITSTATUS(st);
 	else if (WIFSIGNALED(st))

@@ -8,17 +8,19 @@
 struct Outcome {
 	int status = -1;  // exit status, or -1 when a signal ended the child
 	int signal = 0;   // the signal that ended it, or 0
-	std::string out;  // standard output, unless redirected
+	std::string out;  // standard output, unless it went elsewhere
 	std::string err;  // standard error
 };
 
-// Where a child's standard stream comes from or goes to, when not a pipe.
-enum : int { piped = -1, closed = -2 };
+// Where a child's standard stream comes from or goes to: by default a file
+// of the test's own, which holds the input or catches the output; or an open
+// descriptor to hand over; or none at all.
+enum : int { captured = -1, closed = -2 };
 
 struct Streams {
-	std::string in;    // written to standard input when in_fd is piped
-	int in_fd = piped;   // or an open descriptor to hand over, or closed
-	int out_fd = piped;  // likewise for standard output
+	std::string in;         // standard input, when in_fd is captured
+	int in_fd = captured;   // or a descriptor, or closed
+	int out_fd = captured;  // likewise for standard output
 };
 
 // What CTest passes after the test framework's own options:
@@ -51,7 +53,10 @@ void keep_only_failed_tests_files();
 std::vector<std::string> program();
 
 // Starts cmd followed by args and waits for it to end. The child starts with
-// the default action for every signal, whatever the caller ignores.
+// the default action for every signal, whatever the caller ignores. Its
+// streams are files, which no process that it leaves behind can hold open
+// for the test to wait on (Wine's helpers would a pipe); a test that needs a
+// pipe makes it and hands its end over.
 Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
             const Streams &io = {});
 

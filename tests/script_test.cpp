@@ -1,16 +1,13 @@
 // The script written for each entry name and command, byte for byte.
 
 #include "run.h"
+#include "script.h"
 
 #include <optional>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-#define CRLF "\r\n"
-#define HEAD "Windows Registry Editor Version 5.00" CRLF CRLF
-#define KEY "[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\"
 
 struct Expected {
 	int status;
@@ -40,73 +37,88 @@ std::string injection(const char *brk)
 	return std::string("x]") + brk + "[HKEY_CURRENT_USER\\Software\\Evil]" + brk + "@=\"p\"";
 }
 
+std::string times(size_t n, const std::string &s)
+{
+	std::string all;
+	while (n--)
+		all += s;
+	return all;
+}
+
+// A part of a name at the registry's limit of 255 UTF-16 code units, and
+// one past it: 表 is one unit, 🚀 two, and each byte that is no UTF-8 one;
+// broken is the first two bytes of 表, which no third completes.
+const std::string cjk = "\xe8\xa1\xa8", emoji = "\xf0\x9f\x9a\x80", broken = "\xe8\xa1";
+
 const Case cases[] = {
+	// The whole document as literal bytes, which the rows after it spell
+	// through script().
 	{"open_terminal_here", {"Open Terminal here"}, "wt.exe -d \"%V\"\n", 0,
-	 HEAD R"([HKEY_CLASSES_ROOT\Directory\Background\shell\Open Terminal here\command])" CRLF
-	      R"(@="wt.exe -d \"%V\"")" CRLF CRLF},
+	 "Windows Registry Editor Version 5.00\r\n\r\n"
+	 "[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\Open Terminal here\\command]\r\n"
+	 "@=\"wt.exe -d \\\"%V\\\"\"\r\n\r\n"},
 	{"quoted_path_with_blanks", {"App"}, R"("C:\Program Files\App\app.exe" "%V")" "\n", 0,
-	 HEAD KEY R"(App\command])" CRLF
-	      R"(@="\"C:\\Program Files\\App\\app.exe\" \"%V\"")" CRLF CRLF},
-	{"empty_input", {"E"}, "", 0, HEAD KEY R"(E\command])" CRLF R"(@="")" CRLF CRLF},
-	{"only_a_newline", {"E"}, "\n", 0, HEAD KEY R"(E\command])" CRLF R"(@="")" CRLF CRLF},
-	{"only_the_first_line", {"E"}, "first\nsecond \"x\"\n", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="first")" CRLF CRLF},
-	{"no_final_newline", {"E"}, "notepad.exe", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="notepad.exe")" CRLF CRLF},
-	{"backslashes_doubled", {"E"}, R"(\\server\share\)", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="\\\\server\\share\\")" CRLF CRLF},
-	{"backslash_then_quote", {"E"}, R"(a\"b)", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="a\\\"b")" CRLF CRLF},
-	{"other_bytes_copied", {"E"}, " \t%1 %% \x80\xff ~ \n", 0,
-	 HEAD KEY R"(E\command])" CRLF "@=\" \t%1 %% \x80\xff ~ \"" CRLF CRLF},
-	{"crlf_ends_the_line", {"E"}, "cmd.exe /k\r\nsecond\r\n", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="cmd.exe /k")" CRLF CRLF},
-	{"lone_cr_ends_the_command", {"E"},
-	 "a\"\r[HKEY_CURRENT_USER\\Software\\Evil]\r@=\"p\n", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="a\"")" CRLF CRLF},
-	{"nul_ends_the_command", {"E"}, std::string("a\0b\n", 4), 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="a")" CRLF CRLF},
-	{"ctrl_z_ends_the_command", {"E"}, "a\x1a" "b\n", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="a")" CRLF CRLF},
+	 script("App", R"(\"C:\\Program Files\\App\\app.exe\" \"%V\")")},
+	{"empty_input", {"E"}, "", 0, script("E", "")},
+	{"only_a_newline", {"E"}, "\n", 0, script("E", "")},
+	{"only_the_first_line", {"E"}, "first\nsecond \"x\"\n", 0, script("E", "first")},
+	{"no_final_newline", {"E"}, "notepad.exe", 0, script("E", "notepad.exe")},
+	{"backslashes_doubled", {"E"}, R"(\\server\share\)", 0, script("E", R"(\\\\server\\share\\)")},
+	{"backslash_then_quote", {"E"}, R"(a\"b)", 0, script("E", R"(a\\\"b)")},
+	{"other_bytes_copied", {"E"}, " \t%1 %% \x80\xff ~ \n", 0, script("E", " \t%1 %% \x80\xff ~ ")},
+	{"crlf_ends_the_line", {"E"}, "cmd.exe /k\r\nsecond\r\n", 0, script("E", "cmd.exe /k")},
+	{"lone_cr_ends_the_command", {"E"}, "a\"\r[HKEY_CURRENT_USER\\Software\\Evil]\r@=\"p\n", 0,
+	 script("E", R"(a\")")},
+	{"ctrl_z_ends_the_command", {"E"}, "a\x1a" "b\n", 0, script("E", "a")},
+	// A NUL is no part of a command line: UTF-16 text without its mark, say.
+	{"nul_closes_the_script_with_status_2", {"E"}, std::string("a\0b\n", 4), 2, script("E", "a")},
+	{"utf16le_without_a_mark_is_status_2", {"E"}, std::string("w\0t\0.\0e\0x\0e\0\r\0\n\0", 16), 2,
+	 script("E", "w")},
+	{"nul_first_is_status_2", {"E"}, std::string("\0x\n", 3), 2, script("E", "")},
 	{"utf8_mark_dropped", {"E"}, "\xef\xbb\xbf\"C:\\a b\\x.exe\" \"%V\"\r\n", 0,
-	 HEAD KEY R"(E\command])" CRLF R"(@="\"C:\\a b\\x.exe\" \"%V\"")" CRLF CRLF},
-	{"only_a_utf8_mark", {"E"}, "\xef\xbb\xbf", 0, HEAD KEY R"(E\command])" CRLF R"(@="")" CRLF CRLF},
-	{"utf8_mark_inside_copied", {"E"}, "a\xef\xbb\xbf\n", 0,
-	 HEAD KEY R"(E\command])" CRLF "@=\"a\xef\xbb\xbf\"" CRLF CRLF},
-	{"begun_utf8_mark_copied", {"E"}, "\xef\xbb\"x", 0,
-	 HEAD KEY R"(E\command])" CRLF "@=\"\xef\xbb\\\"x\"" CRLF CRLF},
-	{"other_third_byte_copied", {"E"}, "\xef\xbb\xbe\n", 0,
-	 HEAD KEY R"(E\command])" CRLF "@=\"\xef\xbb\xbe\"" CRLF CRLF},
-	{"begun_utf16_mark_copied", {"E"}, "\xff\xff\xfe\n", 0,
-	 HEAD KEY R"(E\command])" CRLF "@=\"\xff\xff\xfe\"" CRLF CRLF},
-	{"lone_fe_copied", {"E"}, "\xfe", 0, HEAD KEY R"(E\command])" CRLF "@=\"\xfe\"" CRLF CRLF},
+	 script("E", R"(\"C:\\a b\\x.exe\" \"%V\")")},
+	{"only_a_utf8_mark", {"E"}, "\xef\xbb\xbf", 0, script("E", "")},
+	{"utf8_mark_then_backslash", {"E"}, "\xef\xbb\xbf\\", 0, script("E", R"(\\)")},
+	{"utf8_mark_inside_copied", {"E"}, "a\xef\xbb\xbf\n", 0, script("E", "a\xef\xbb\xbf")},
+	{"begun_utf8_mark_copied", {"E"}, "\xef\xbb\"x", 0, script("E", "\xef\xbb\\\"x")},
+	{"begun_utf8_mark_then_backslash", {"E"}, "\xef\\x", 0, script("E", "\xef\\\\x")},
+	{"begun_utf8_mark_then_line_break", {"E"}, "\xef\xbb\nx", 0, script("E", "\xef\xbb")},
+	{"begun_utf8_mark_then_nul", {"E"}, std::string("\xef\0", 2), 2, script("E", "\xef")},
+	{"other_third_byte_copied", {"E"}, "\xef\xbb\xbe\n", 0, script("E", "\xef\xbb\xbe")},
+	{"begun_utf16_mark_copied", {"E"}, "\xff\xff\xfe\n", 0, script("E", "\xff\xff\xfe")},
+	{"lone_fe_copied", {"E"}, "\xfe", 0, script("E", "\xfe")},
 	{"utf16le_writes_nothing", {"E"}, std::string("\xff\xfew\0t\0.\0e\0x\0e\0\r\0\n\0", 16), 2, ""},
 	{"utf16be_writes_nothing", {"E"}, std::string("\xfe\xff\0w\0t\0\n", 9), 2, ""},
 	{"only_a_utf16_mark_writes_nothing", {"E"}, "\xff\xfe", 2, ""},
-	{"backslash_at_either_end_kept", {R"(\Tools\\Sub\)"}, "x\n", 0,
-	 HEAD KEY R"(\Tools\\Sub\\command])" CRLF R"(@="x")" CRLF CRLF},
-	{"name_with_blanks_and_percent", {" Open %V here "}, "x\n", 0,
-	 HEAD KEY R"( Open %V here \command])" CRLF R"(@="x")" CRLF CRLF},
-	{"name_kept_verbatim", {R"(Tools\Sub [1] "q")"}, "x\n", 0,
-	 HEAD KEY R"(Tools\Sub [1] "q"\command])" CRLF R"(@="x")" CRLF CRLF},
+	{"backslash_at_either_end_kept", {R"(\Tools\\Sub\)"}, "x\n", 0, script(R"(\Tools\\Sub\)", "x")},
+	{"name_with_blanks_and_percent", {" Open %V here "}, "x\n", 0, script(" Open %V here ", "x")},
+	{"name_kept_verbatim", {R"(Tools\Sub [1] "q")"}, "x\n", 0, script(R"(Tools\Sub [1] "q")", "x")},
 	{"name_with_bytes_from_0x80", {"Termin\xc3\xa1l \xe2\x82\xac"}, "x\n", 0,
-	 HEAD KEY "Termin\xc3\xa1l \xe2\x82\xac\\command]" CRLF R"(@="x")" CRLF CRLF,
-	 Expected{0, HEAD KEY "Termin\xe1l \x80\\command]" CRLF R"(@="x")" CRLF CRLF}},
-	{"name_outside_cp1252_emoji", {"\xf0\x9f\x9a\x80 Launch"}, "x\n", 0,
-	 HEAD KEY "\xf0\x9f\x9a\x80 Launch\\command]" CRLF R"(@="x")" CRLF CRLF, lost_on_windows},
-	{"name_outside_cp1252_arrow", {"Terminal \xe2\x86\x92 here"}, "x\n", 0,
-	 HEAD KEY "Terminal \xe2\x86\x92 here\\command]" CRLF R"(@="x")" CRLF CRLF, lost_on_windows},
-	{"name_outside_cp1252_fullwidth", {"\xef\xbc\xb4\xef\xbd\x85\xef\xbd\x92\xef\xbd\x8d"}, "x\n", 0,
-	 HEAD KEY "\xef\xbc\xb4\xef\xbd\x85\xef\xbd\x92\xef\xbd\x8d\\command]" CRLF R"(@="x")" CRLF CRLF,
+	 script("Termin\xc3\xa1l \xe2\x82\xac", "x"), Expected{0, script("Termin\xe1l \x80", "x")}},
+	{"name_outside_cp1252_emoji", {emoji + " Launch"}, "x\n", 0, script(emoji + " Launch", "x"),
 	 lost_on_windows},
-	{"name_outside_cp1252_fullwidth_quote", {"a\xef\xbc\x82" "b"}, "x\n", 0,
-	 HEAD KEY "a\xef\xbc\x82" "b\\command]" CRLF R"(@="x")" CRLF CRLF, lost_on_windows},
+	{"name_outside_cp1252_arrow", {"Terminal \xe2\x86\x92 here"}, "x\n", 0,
+	 script("Terminal \xe2\x86\x92 here", "x"), lost_on_windows},
+	{"name_outside_cp1252_fullwidth", {"\xef\xbc\xb4\xef\xbd\x85\xef\xbd\x92\xef\xbd\x8d"}, "x\n", 0,
+	 script("\xef\xbc\xb4\xef\xbd\x85\xef\xbd\x92\xef\xbd\x8d", "x"), lost_on_windows},
+	{"name_outside_cp1252_fullwidth_quote", {"a\xef\xbc\x82" "b"}, "x\n", 0, script("a\xef\xbc\x82" "b", "x"),
+	 lost_on_windows},
 	{"name_outside_cp1252_polish", {"\xc5\x81\xc3\xb3" "d\xc5\xba"}, "x\n", 0,
-	 HEAD KEY "\xc5\x81\xc3\xb3" "d\xc5\xba\\command]" CRLF R"(@="x")" CRLF CRLF, lost_on_windows},
-	{"help_is_a_name", {"--help"}, "x\n", 0,
-	 HEAD KEY R"(--help\command])" CRLF R"(@="x")" CRLF CRLF},
-	{"slash_option_is_a_name", {"/?"}, "x\n", 0,
-	 HEAD KEY R"(/?\command])" CRLF R"(@="x")" CRLF CRLF},
+	 script("\xc5\x81\xc3\xb3" "d\xc5\xba", "x"), lost_on_windows},
+	{"help_is_a_name", {"--help"}, "x\n", 0, script("--help", "x")},
+	{"slash_option_is_a_name", {"/?"}, "x\n", 0, script("/?", "x")},
+	{"name_of_255_characters", {std::string(255, 'a')}, "x\n", 0, script(std::string(255, 'a'), "x")},
+	{"name_of_256_characters", {std::string(256, 'a')}, "x\n", 1, ""},
+	{"second_part_of_256_characters", {"Tools\\" + std::string(256, 'a')}, "x\n", 1, ""},
+	{"two_parts_of_255_characters", {std::string(255, 'a') + "\\" + std::string(255, 'b')}, "x\n", 0,
+	 script(std::string(255, 'a') + "\\" + std::string(255, 'b'), "x")},
+	{"name_of_255_cjk_characters", {times(255, cjk)}, "x\n", 0, script(times(255, cjk), "x"), lost_on_windows},
+	{"name_of_256_cjk_characters", {times(256, cjk)}, "x\n", 1, ""},
+	{"name_of_127_emoji", {times(127, emoji)}, "x\n", 0, script(times(127, emoji), "x"), lost_on_windows},
+	{"name_of_128_emoji", {times(128, emoji)}, "x\n", 1, ""},
+	{"name_of_255_bytes_not_utf8", {times(127, broken) + "\xff"}, "x\n", 0,
+	 script(times(127, broken) + "\xff", "x"), lost_on_windows},
+	{"name_of_256_bytes_not_utf8", {times(128, broken)}, "x\n", 1, ""},
 	{"no_argument", {}, "x\n", 1, ""},
 	{"two_arguments", {"a", "b"}, "x\n", 1, ""},
 	{"two_empty_arguments", {"", ""}, "x\n", 1, ""},

@@ -3,6 +3,7 @@
 // command streams through in constant memory.
 
 #include "run.h"
+#include "script.h"
 
 #include <cstdio>
 #include <fstream>
@@ -15,10 +16,6 @@
 
 namespace {
 
-const std::string empty_script =
-	"Windows Registry Editor Version 5.00\r\n\r\n"
-	"[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\E\\command]\r\n"
-	"@=\"\"\r\n\r\n";
 
 struct Fd {
 	int fd;
@@ -66,21 +63,59 @@ TEST(Input, FileLineEndsAndCtrlZEndTheCommand)
 		Fd in(text_file(text));
 		Outcome r = scribe({"E"}, {"", in.fd});
 		EXPECT_EQ(r.status, 0);
-		EXPECT_EQ(r.out, empty_script.substr(0, empty_script.size() - 5) + "a\"\r\n\r\n");
+		EXPECT_EQ(r.out, script("E", "a"));
 	}
 }
 
-TEST(Failure, WriteToFullDeviceIsStatus2)
+// A sink whose every write fails, open for writing, and what it stands for.
+struct Sink {
+	const char *name;
+	int (*open)();
+};
+
+void PrintTo(const Sink &s, std::ostream *os) { *os << s.name; }
+
+int reader_gone()
 {
-	Fd full(open("/dev/full", O_WRONLY));
-	Outcome r = scribe({"E"}, {"cmd.exe\n", piped, full.fd});
+	int p[2];
+	if (pipe(p) != 0)
+		return -1;
+	close(p[0]);
+	return p[1];
+}
+
+const Sink sinks[] = {
+	{"full_device", [] { return open("/dev/full", O_WRONLY); }},
+	// SIGPIPE is ignored below, as a shell script may have it; Windows has
+	// no such signal.
+	{"pipe_whose_reader_left", reader_gone},
+};
+
+class FailedWrite : public testing::TestWithParam<Sink> {};
+
+// The first write that fails ends the copy: of a 64 MiB line, the program
+// reads little more than its own buffers, not on to the end.
+TEST_P(FailedWrite, EndsTheRunWithStatus2)
+{
+	Fd in(text_file(std::string(64 << 20, 'x') + "\n"));
+	Fd out(GetParam().open());
+	auto cmd = program();
+	cmd.insert(cmd.begin(), {"sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"});
+	Outcome r = run(cmd, {"E"}, {"", in.fd, out.fd});
+	EXPECT_EQ(r.signal, 0);
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.err, "");
+	off_t read = lseek(in.fd, 0, SEEK_CUR);
+	EXPECT_GT(read, 0);
+	EXPECT_LE(read, 256 << 10) << "bytes read of the 64 MiB line";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sinks, FailedWrite, testing::ValuesIn(sinks),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Failure, ClosedStandardOutputIsStatus2)
 {
-	Outcome r = scribe({"E"}, {"cmd.exe\n", piped, closed});
+	Outcome r = scribe({"E"}, {"cmd.exe\n", captured, closed});
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.err, "");
 }
@@ -91,7 +126,7 @@ TEST(Failure, UnreadableInputClosesTheScriptWithStatus2)
 	for (int in : {dir.fd, int(closed)}) {
 		Outcome r = scribe({"E"}, {"", in});
 		EXPECT_EQ(r.status, 2) << (in == closed ? "closed" : "directory");
-		EXPECT_EQ(r.out, empty_script);
+		EXPECT_EQ(r.out, script("E", ""));
 		EXPECT_EQ(r.err, "");
 	}
 }
@@ -100,11 +135,8 @@ TEST(Failure, UnreadableInputClosesTheScriptWithStatus2)
 // such signal, and the failed write is reported.
 TEST(Failure, ClosedPipeEndsTheProgram)
 {
-	int p[2];
-	ASSERT_EQ(pipe(p), 0);
-	close(p[0]);
-	Fd out(p[1]);
-	Outcome r = scribe({"E"}, {"cmd.exe\n", piped, out.fd});
+	Fd out(reader_gone());
+	Outcome r = scribe({"E"}, {"cmd.exe\n", captured, out.fd});
 	if (setup.windows)
 		EXPECT_EQ(r.status, 2);
 	else
@@ -119,11 +151,11 @@ struct Long {
 	{
 		const std::string unit = R"("C:\Program Files\Tool\t.exe" /d "%V" \\srv\s )";
 		const std::string escaped = R"(\"C:\\Program Files\\Tool\\t.exe\" /d \"%V\" \\\\srv\\s )";
-		script = empty_script.substr(0, empty_script.size() - 5);
+		std::string value;
 		while (in.size() < n)
-			in += unit, script += escaped;
+			in += unit, value += escaped;
 		in += '\n';
-		script += "\"\r\n\r\n";
+		script = ::script("E", value);
 	}
 };
 
