@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,12 @@ namespace {
 
 const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 
-const char *locale_of(unsigned code_page)
+std::string locale_of(unsigned code_page)
 {
-	for (const CodePage &cp : code_pages)
+	for (const CodePage &cp : code_pages())
 		if (cp.number == code_page)
 			return cp.locale;
-	return "";
+	throw std::runtime_error("tests/code-pages has no code page " + std::to_string(code_page));
 }
 
 // What a test that needs a missing locale says as it is skipped.
@@ -192,7 +193,7 @@ TEST_P(CodePages, EntriesComeBackExactly)
 	EXPECT_EQ(r.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CodePages, testing::ValuesIn(code_pages),
+INSTANTIATE_TEST_SUITE_P(All, CodePages, testing::ValuesIn(code_pages()),
                          [](const auto &info) { return "cp" + std::to_string(info.param.number); });
 
 // The way the README gives for scripts made on Linux: the native program's

@@ -1,18 +1,34 @@
 #include "encoding.h"
 
 #include <cerrno>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include <iconv.h>
 #include <locale.h>
 
-const std::vector<CodePage> code_pages = {
-	{874, "th_TH.UTF-8"},  {932, "ja_JP.UTF-8"},  {936, "zh_CN.UTF-8"},  {949, "ko_KR.UTF-8"},
-	{950, "zh_TW.UTF-8"},  {1250, "pl_PL.UTF-8"}, {1251, "ru_RU.UTF-8"}, {1252, "de_DE.UTF-8"},
-	{1253, "el_GR.UTF-8"}, {1254, "tr_TR.UTF-8"}, {1255, "he_IL.UTF-8"}, {1256, "ar_EG.UTF-8"},
-	{1257, "lt_LT.UTF-8"}, {1258, "vi_VN.UTF-8"},
-};
+const std::vector<CodePage> &code_pages()
+{
+	static const std::vector<CodePage> listed = [] {
+		std::vector<CodePage> pages;
+		std::ifstream in(VERBSCRIBE_CODE_PAGES);
+		for (std::string line; std::getline(in, line);) {
+			std::istringstream fields(line);
+			CodePage cp;
+			if (line.empty() || line[0] == '#')
+				continue;
+			if (!(fields >> cp.number >> cp.locale))
+				throw std::runtime_error(VERBSCRIBE_CODE_PAGES ": not a code page and a locale: " + line);
+			pages.push_back(cp);
+		}
+		if (pages.empty())
+			throw std::runtime_error(VERBSCRIBE_CODE_PAGES " lists no code page");
+		return pages;
+	}();
+	return listed;
+}
 
 bool have_locale(const std::string &locale)
 {

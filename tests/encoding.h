@@ -8,10 +8,10 @@
 // An ANSI code page, and the Unix locale in which Wine uses it.
 struct CodePage {
 	unsigned number;
-	const char *locale;
+	std::string locale;
 };
-// The fourteen that Windows ships.
-extern const std::vector<CodePage> code_pages;
+// The fourteen that Windows ships, as tests/code-pages lists them.
+const std::vector<CodePage> &code_pages();
 
 // Whether the C library has the locale, which Wine needs to read the
 // arguments it is given.

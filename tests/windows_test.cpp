@@ -8,9 +8,11 @@
 #include "headers.h"
 #include "regedit.h"
 #include "run.h"
+#include "trips.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -22,9 +24,6 @@
 
 namespace {
 
-const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
-// The same key as the whole registry's export names it.
-const std::string classes = R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Background\shell\)";
 
 TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 {
@@ -103,15 +102,13 @@ TEST(Exe, CarriesTheProjectsVersion)
 	ASSERT_FALSE(setup.version.empty()) << "no --version=X.Y.Z";
 	std::string exe = slurp(setup.program);
 	EXPECT_EQ(fixed_file_version(exe), setup.version + ".0");
-	auto strings = version_strings(exe);
-	EXPECT_EQ(strings, (std::map<std::string, std::string>{
-		{"FileDescription", "Writes a Registry Editor script that adds a command to a folder's background menu"},
-		{"FileVersion", setup.version},
-		{"ProductName", "verbScribe"},
-		{"ProductVersion", setup.version},
-		{"LegalCopyright", "Copyright (c) 2026 the verbScribe authors"},
-		{"OriginalFilename", "verbScribe.exe"},
-	}));
+	std::map<std::string, std::string> expected;
+	std::ifstream in(VERBSCRIBE_VERSION_STRINGS);
+	for (std::string line; std::getline(in, line);)
+		if (size_t eq = line.find('='); eq != line.npos)
+			expected[line.substr(0, eq)] = line.substr(eq + 1);
+	ASSERT_EQ(expected.size(), 6u) << "the strings of " VERBSCRIBE_VERSION_STRINGS;
+	EXPECT_EQ(version_strings(exe), expected);
 }
 
 TEST(Exe, WildcardReachesMainUnexpanded)
@@ -123,38 +120,6 @@ TEST(Exe, WildcardReachesMainUnexpanded)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_NE(r.out.find("\\shell\\" + pattern + "\\command]"), r.out.npos) << r.out;
 }
-
-struct Trip {
-	const char *name;
-	std::string entry, command;
-	int status;
-	std::string stored;  // the value read back
-};
-
-void PrintTo(const Trip &t, std::ostream *os) { *os << t.name; }
-
-const std::string evil = R"([HKEY_CURRENT_USER\Software\verbScribe Evil])";
-
-const Trip trips[] = {
-	{"blanks_and_quotes", "Open a terminal", "wt.exe -d \"%V\"\n", 0, "wt.exe -d \"%V\""},
-	{"quoted_program_path", "Open App", R"("C:\Program Files\App\app.exe" "%V")", 0,
-	 R"("C:\Program Files\App\app.exe" "%V")"},
-	{"unc_path", "Share", R"(\\server\share\tool.exe /d \\server\share)" "\n", 0,
-	 R"(\\server\share\tool.exe /d \\server\share)"},
-	{"doubled_and_trailing_backslashes", "Slashes", R"(C:\\Tools\ "end\\" \)" "\r\n", 0,
-	 R"(C:\\Tools\ "end\\" \)"},
-	{"percent_signs", "Percent", "cmd.exe /k echo %V %1 %% %PATH%\n", 0,
-	 "cmd.exe /k echo %V %1 %% %PATH%"},
-	{"empty_command", "Empty", "", 0, ""},
-	{"name_makes_a_sub_key", R"(Tools\Sub)", "sub.exe\n", 0, "sub.exe"},
-	{"name_of_255_characters", std::string(255, 'n'), "x\n", 0, "x"},
-	{"cr_cannot_open_a_key", "Cr", "a\"\r" + evil + "\r@=\"p\"\r\n", 0, "a\""},
-	{"ctrl_z_ends_the_value", "CtrlZ", "a\x1a\r\n" + evil + "\r\n", 0, "a"},
-	{"utf8_mark_dropped", "Mark", "\xef\xbb\xbfnotepad.exe \"%V\"\r\n", 0, "notepad.exe \"%V\""},
-	{"name_of_backslashes_refused", "\\\\", "x\n", 1, ""},
-	{"name_with_line_break_refused", "x]\r\n" + evil + "\r\n@=\"p\"\r\n[" + shell + "y", "x\n",
-	 1, ""},
-};
 
 class RoundTrip : public testing::TestWithParam<Trip> {};
 
@@ -179,125 +144,5 @@ TEST_P(RoundTrip, StoresTheFirstLineExactly)
 
 INSTANTIATE_TEST_SUITE_P(Rows, RoundTrip, testing::ValuesIn(trips),
                          [](const auto &info) { return std::string(info.param.name); });
-
-// Whether an import may have made or changed this key: an entry that these
-// tests write, its sub-keys, or the keys on the way to it, under either name
-// that the registry shows them by.
-bool allowed(const std::string &key)
-{
-	std::string k = lower(key);
-	for (std::string root : {"hkey_classes_root\\", "hkey_local_machine\\software\\classes\\"})
-		if (k.compare(0, root.size(), root) == 0)
-			k = k.substr(root.size());
-	static const std::set<std::string> entries = [] {
-		std::set<std::string> paths = {"directory\\background\\shell\\random"};
-		for (const Trip &t : trips)
-			paths.insert("directory\\background\\shell\\" + lower(t.entry));
-		return paths;
-	}();
-	return std::any_of(entries.begin(), entries.end(), [&](const std::string &entry) {
-		return within(k, entry) || within(entry, k);
-	});
-}
-
-// What Wine changes in its registry by itself, with no import at all, as
-// seen here by exporting the whole registry, starting a few programs, waiting
-// and exporting again, many times over: each a key (with its sub-keys, where
-// it ends in a backslash) and the lines that change in it, or all of them.
-struct Rewrite {
-	const char *key, *line, *why;
-};
-const Rewrite wine_rewrites[] = {
-	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\ServiceCurrent)", "",
-	 "counts the services started, and a program may start one"},
-	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\DeviceClasses\)", "\"Linked\"=",
-	 "a device's interfaces are unlinked when its service ends after a while idle"},
-	{R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\NetworkCards\)", "",
-	 "the network adapters, written again when the network service starts"},
-	{R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\NetworkCards\)",
-	 "", "the same, as 32-bit programs see it"},
-	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Video\)", "",
-	 "the display driver's keys, written again when it starts anew"},
-	{R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Class\{4D36E968-E325-11CE-BFC1-08002BE10318}\0000)",
-	 "\"DriverDateData\"=", "the display adapter's driver date, likewise"},
-};
-
-// A key's lines less those that Wine rewrites by itself; nothing for a key
-// that it rewrites whole.
-std::optional<std::string> steady(const std::string &key, const std::string &lines)
-{
-	for (const Rewrite &w : wine_rewrites) {
-		std::string k = w.key;
-		bool tree = k.back() == '\\';
-		if (tree)
-			k.pop_back();
-		if (!(tree ? within(key, k) : key == k))
-			continue;
-		if (!*w.line)
-			return std::nullopt;
-		std::istringstream in(lines);
-		std::string kept;
-		for (std::string line; std::getline(in, line);)
-			if (line.compare(0, std::strlen(w.line), w.line) != 0)
-				kept += line + "\n";
-		return kept;
-	}
-	return lines;
-}
-
-// One import of every row's script and of several hundred random entries:
-// each random entry is read back exactly, and nothing outside the entries
-// changes.
-TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
-{
-	unsigned seed = draw_seed();
-	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
-	std::mt19937 rng(seed);
-	std::string dir = test_folder();
-	const std::string root = "random\\";
-	std::vector<Drawn> drawn = draw(rng, 300, 1252);
-	write_all(drawn, 1252, root);
-
-	std::string all;
-	ASSERT_NO_FATAL_FAILURE(one_script(drawn, all));
-	std::vector<std::string> files = {dir + "random.reg"};
-	spit(files.back(), all);
-	for (const Trip &t : trips) {
-		// Whatever comes out is imported, a refused name's output too.
-		files.push_back(dir + t.name + ".reg");
-		spit(files.back(), scribe({t.entry}, {t.command}).out);
-	}
-
-	auto before = export_keys(dir, "");
-	ASSERT_TRUE(before);
-	import(files);
-	auto after = export_keys(dir, "");
-	ASSERT_TRUE(after);
-
-	for (size_t i = 0; i < drawn.size(); i++) {
-		const Drawn &d = drawn[i];
-		std::string line = first_line(d.command);
-		std::string key = to_utf8(1252, classes + root + std::to_string(i) + "\\" + d.name);
-		EXPECT_EQ((*after)[key + "\\command"], default_value(to_utf8(1252, line)))
-			<< "entry " << literal(d.name) << " command " << literal(d.command)
-			<< " (code page 1252; the name is passed in UTF-8)";
-		EXPECT_EQ((*after)[key], "") << "entry " << literal(d.name);
-	}
-	std::vector<std::string> stray;
-	for (const auto &[key, lines] : *after) {
-		auto was = before->find(key);
-		if (allowed(key) || (was != before->end() && steady(key, was->second) == steady(key, lines)))
-			continue;
-		if (was != before->end() || steady(key, lines))
-			stray.push_back("changed: " + key);
-	}
-	for (const auto &[key, lines] : *before)
-		if (!after->count(key) && !allowed(key) && steady(key, lines))
-			stray.push_back("removed: " + key);
-	EXPECT_TRUE(stray.empty()) << testing::PrintToString(stray);
-	EXPECT_GT(after->size(), 1000u) << "the export held too few keys to be the whole registry";
-	EXPECT_TRUE(after->count(classes + "Open a terminal\\command"))
-		<< "the entries were not imported";
-}
 
 }  // namespace
