@@ -3,7 +3,10 @@ bench/run measured and OUT/lengths.dat."""
 import sys
 
 out = sys.argv[1]
-f = {k: float(v) for k, v in (a.split("=", 1) for a in sys.argv[2:])}
+given = dict(a.split("=", 1) for a in sys.argv[2:])
+# against names the commit measured beside this tree, if one was.
+against = given.pop("against", "")
+f = {k: float(v) for k, v in given.items() if v}
 rows = [line.split() for line in open(out + "/lengths.dat")]
 mib = 128
 
@@ -26,7 +29,12 @@ for name, t in [("do-nothing program (floor)", f["t_floor"]), ("verbScribe", f["
                 ("verbScribe, static (the tar.gz's)", f["t_static"]),
                 ("python3 one-liner", f["t_py"]), ("printf + sed", f["t_sed"])]:
     print(f"| {name} | {ms(t)} | {t / f['t_floor']:.3f} |")
-for name, t in [("Wine: do-nothing exe (floor)", f["w_floor"]), ("Wine: verbScribe.exe", f["w_scribe"])]:
+if against:
+    print(f"| verbScribe at {against} | {ms(f['t_against'])} | {f['t_against'] / f['t_floor']:.3f} |")
+wine = [("Wine: do-nothing exe (floor)", f["w_floor"]), ("Wine: verbScribe.exe", f["w_scribe"])]
+if against:
+    wine.append((f"Wine: verbScribe.exe at {against}", f["w_against"]))
+for name, t in wine:
     print(f"| {name} | {ms(t)} | {t / f['w_floor']:.3f} |")
 print()
 i_floor, i_scribe, i_static = int(f["i_floor"]), int(f["i_scribe"]), int(f["i_static"])
@@ -36,11 +44,19 @@ print(f"Instructions executed at start-up, dynamic loader included: {i_floor} fo
 print()
 print("| throughput, one 128 MiB line through pipes | median | rate | to cat | verbScribe's lead |")
 print("|---|---|---|---|---|")
-for name, t in [("cat (limit)", f["x_cat"]), ("verbScribe", f["x_scribe"]), ("printf + sed", f["x_sed"]),
-                ("python3 one-liner", f["x_py"])]:
+native = [("cat (limit)", f["x_cat"]), ("verbScribe", f["x_scribe"]), ("printf + sed", f["x_sed"]),
+          ("python3 one-liner", f["x_py"])]
+if against:
+    native.append((f"verbScribe at {against}", f["x_against"]))
+for name, t in native:
     lead = "" if name == "cat (limit)" else f"{t / f['x_scribe']:.2f}"
     print(f"| {name} | {ms(t)} | {rate(t)} | {f['x_cat'] / t:.3f} | {lead} |")
-print(f"| Wine: verbScribe.exe | {ms(f['y_scribe'])} | {rate(f['y_scribe'])} | {f['x_cat'] / f['y_scribe']:.3f} | |")
+wine = [("Wine: verbScribe.exe", f["y_scribe"])]
+if against:
+    wine.append((f"Wine: verbScribe.exe at {against}", f["y_against"]))
+for name, t in wine:
+    lead = f"{t / f['y_scribe']:.2f}" if against else ""
+    print(f"| {name} | {ms(t)} | {rate(t)} | {f['x_cat'] / t:.3f} | {lead} |")
 print()
 print("| line length | verbScribe peak RSS | printf + sed peak RSS | verbScribe time | printf + sed time |")
 print("|---|---|---|---|---|")

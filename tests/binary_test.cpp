@@ -13,9 +13,14 @@ namespace {
 // C program does, and the Windows build runs without DLLs of its own.
 TEST(Binary, LinksOnlyTheSystemsCLibrary)
 {
+	Headers h = headers(setup.program);
 	auto expected = setup.windows ? std::set<std::string>{"KERNEL32.dll", "msvcrt.dll"}
 	                              : std::set<std::string>{"libc.so.6"};
-	EXPECT_EQ(headers(setup.program).libraries, expected);
+	// On ARM64 the stack protector's canary is a variable of the C library's
+	// dynamic loader.
+	if (h.format == "elf64-littleaarch64")
+		expected.insert("ld-linux-aarch64.so.1");
+	EXPECT_EQ(h.libraries, expected) << h.format;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ Headers headers(const std::string &program)
 		words >> first >> second >> third;
 		if (line.empty())
 			dll.clear();
+		else if (size_t at = line.find("file format "); at != line.npos && h.format.empty())
+			h.format = line.substr(at + 12);
 		else if (first == "Magic")
 			h.magic = line;
 		else if (first == "Subsystem")

@@ -6,6 +6,7 @@
 #include <string>
 
 struct Headers {
+	std::string format;            // objdump's name of the file's format
 	std::string magic, subsystem;  // the lines that name them, in a PE file
 	// The shared libraries that the program names: the NEEDED entries of an
 	// ELF file, the DLL names of a PE file.

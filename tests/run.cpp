@@ -176,8 +176,8 @@ std::string test_folder()
 		keeper->own = true;
 	}
 	const auto *t = testing::UnitTest::GetInstance()->current_test_info();
-	std::string id = std::string(setup.windows ? "windows-" : "") + t->test_suite_name() + "." +
-	                 t->name();
+	std::string label = !setup.label.empty() ? setup.label + "-" : setup.windows ? "windows-" : "";
+	std::string id = label + t->test_suite_name() + "." + t->name();
 	std::replace(id.begin(), id.end(), '/', '-');
 	current_folder = std::filesystem::weakly_canonical(setup.files) / id;
 	std::filesystem::remove_all(current_folder);

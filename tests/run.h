@@ -33,9 +33,11 @@ struct Streams {
 //   --version=X.Y.Z     the project's version, which the program must carry
 //   --source=DIR        the project's source tree
 //   --native=PATH       the native program, beside a Windows one
+//   --label=WORD        the build under test, where its tests' names share
+//                       the run's folder with another's (aarch64)
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, peakrss, objdump, files, version, source, native;
+	std::string program, peakrss, objdump, files, version, source, native, label;
 	bool windows = false;
 };
 extern Setup setup;
