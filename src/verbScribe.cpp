@@ -191,14 +191,23 @@ static Ahead read_ahead(FILE *in)
 	return a;
 }
 
-// Writes a byte of the command, escaped as the script format needs, or,
-// after its lead byte, as part of one character. False if a write failed.
-static bool write(int lead, int c, FILE *out)
+// Writes a byte of the command, escaped as the script format needs; false
+// if a write failed.
+static bool write(int c, FILE *out)
 {
-	if (lead)
-		return put(lead, out) != EOF && put(c, out) != EOF;
 	return ((c != '\\' && c != '"') || put('\\', out) != EOF) && put(c, out) != EOF;
 }
+
+// Writes a character of two bytes as it stands: its trail byte is no
+// backslash or double quote of its own.
+static bool write(int lead, int trail, FILE *out)
+{
+	return put(lead, out) != EOF && put(trail, out) != EOF;
+}
+
+// What the loop is laid out against: the few bytes read ahead, and double-
+// byte characters, are rare; a byte of the stream to copy is the rule.
+#define rarely(x) __builtin_expect(!!(x), 0)
 
 // Larger buffers than the streams choose save system calls; these are small
 // enough that a one-line command touches nearly as much of them as a long one.
@@ -224,9 +233,7 @@ int main(int num, char *argv[])
 	if (first.mark && first.mark != utf8_mark)
 		return 2;
 	int i = first.mark ? first.count : 0;
-	// Told that the few bytes read ahead are the rare case, GCC lays the
-	// loop out for the stream's, a quarter faster.
-	auto next = [&] { return __builtin_expect(i < first.count, 0) ? first.bytes[i++] : get(in); };
+	auto next = [&] { return rarely(i < first.count) ? first.bytes[i++] : get(in); };
 
 	if (std::fputs(head, out) == EOF || std::fputs(argv[1], out) == EOF || std::fputs(mid, out) == EOF)
 		return 2;
@@ -235,14 +242,16 @@ int main(int num, char *argv[])
 	int c = 0;
 	int lead = 0;
 	while (!ends(c = next())) {
-		if (!lead && leads(c)) {
+		if (rarely(lead)) {
+			if (!completes(lead, c))
+				break;
+			if (!write(std::exchange(lead, 0), c, out))
+				return 2;
+		} else if (rarely(leads(c))) {
 			lead = c;
-			continue;
-		}
-		if (lead && !completes(lead, c))
-			break;
-		if (!write(std::exchange(lead, 0), c, out))
+		} else if (!write(c, out)) {
 			return 2;
+		}
 	}
 	if (std::fputs(tail, out) == EOF || std::fflush(out) == EOF)
 		return 2;
