@@ -15,6 +15,30 @@
 // Registry Editor opens no key whose name, in UTF-16 code units, is longer.
 static const int longest_key_name = 255;
 
+// What a byte of the command does in the value.
+enum : unsigned char { copied, escaped, ending, leading };
+
+// What each byte read does, the end of input at the front of the table:
+// most bytes are copied as they stand. Registry Editor takes a CR
+// alone for a line break and a NUL for the end of a line, so either would
+// cut the script open; 0x1A is the end of a text file on Windows, and ends
+// the command everywhere so that every build agrees. Under a double-byte
+// code page the Windows build marks the lead bytes at start.
+struct Kinds {
+	unsigned char of[257];
+};
+static constexpr Kinds fixed_kinds()
+{
+	Kinds k{};
+	for (int c : {EOF, int('\n'), int('\r'), 0, 0x1A})
+		k.of[c + 1] = ending;
+	for (int c : {int('\\'), int('"')})
+		k.of[c + 1] = escaped;
+	return k;
+}
+static Kinds kinds = fixed_kinds();
+static unsigned char &kind(int c) { return kinds.of[c + 1]; }
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -69,7 +93,6 @@ static bool fits_registry(const char *name)
 // into characters before it reads the escapes: a trail byte 0x5C is part of
 // its character there, not a backslash. The lead bytes are learnt once, so
 // that no byte of the command costs a call into the system.
-static bool lead_bytes[256];
 static void learn_lead_bytes()
 {
 	CPINFO cp;
@@ -77,9 +100,8 @@ static void learn_lead_bytes()
 		return;
 	for (const BYTE *r = cp.LeadByte; r < cp.LeadByte + MAX_LEADBYTES && r[0]; r += 2)
 		for (int b = r[0]; b <= r[1]; b++)
-			lead_bytes[b] = true;
+			kind(b) = leading;
 }
-static bool leads(int c) { return lead_bytes[c]; }
 
 // Whether the byte after a lead byte makes one character of the code page
 // with it; one that does not would be read together with what follows it.
@@ -134,7 +156,6 @@ static bool fits_registry(const char *name)
 // There is no code page here, and UTF-8 holds no backslash or double quote
 // inside a character: every byte stands for itself.
 static void learn_lead_bytes() {}
-static bool leads(int /*c*/) { return false; }
 static bool completes(int /*lead*/, int /*c*/) { return false; }
 #endif
 
@@ -152,12 +173,10 @@ static bool breaks_line(const char *name) { return std::strpbrk(name, "\r\n"); }
 // backslashes alone, or none, would set the menu's own "command" key.
 static bool names_no_entry(const char *name) { return !name[std::strspn(name, "\\")]; }
 
-// Registry Editor takes a CR alone for a line break and a NUL for the end of
-// a line, so either would cut the script open; 0x1A is the end of a text file
-// on Windows, and ends the command everywhere so that every build agrees.
-static bool ends(int c)
+// Whether the name makes the one key of an entry that the registry holds.
+static bool names_a_key(const char *name)
 {
-	return c == EOF || c == '\n' || c == '\r' || c == '\0' || c == 0x1A;
+	return !breaks_line(name) && !names_no_entry(name) && fits_registry(name);
 }
 
 // The byte-order marks that Windows editors put before a text: UTF-8's,
@@ -191,22 +210,42 @@ static Ahead read_ahead(FILE *in)
 	return a;
 }
 
-// Writes a byte of the command, escaped as the script format needs; false
-// if a write failed.
-static bool write(int c, FILE *out)
+// A single-byte script cannot carry UTF-16 text.
+static bool utf16(const Ahead &a) { return a.mark && a.mark != utf8_mark; }
+
+// Where the command begins among the bytes read ahead: after UTF-8's mark,
+// which is dropped, or at the first byte.
+static int start(const Ahead &a) { return a.mark ? a.count : 0; }
+
+// Writes the script up to the opening quote of the value, or from its
+// closing quote on, through to the system; false if a write failed.
+static bool write_head(const char *name, FILE *out)
 {
-	return ((c != '\\' && c != '"') || put('\\', out) != EOF) && put(c, out) != EOF;
+	return std::fputs(head, out) != EOF && std::fputs(name, out) != EOF && std::fputs(mid, out) != EOF;
+}
+static bool write_tail(FILE *out) { return std::fputs(tail, out) != EOF && std::fflush(out) != EOF; }
+
+// What the copy does after a byte that is not simply copied.
+enum Then { copy_it, next_byte, stop, failed };
+
+// Takes the byte c, of kind k, that is not simply copied or that follows the
+// lead byte held in lead. It ends the command, or a lead byte that it does
+// not complete ends it there; it is held as a lead byte; or what goes before
+// it is written: the lead byte that it completes, unescaped, or a backslash.
+static Then rare(int c, int k, int &lead, FILE *out)
+{
+	if (k == ending || (lead && !completes(lead, c)))
+		return stop;
+	if (!lead && k == leading) {
+		lead = c;
+		return next_byte;
+	}
+	return put(lead ? std::exchange(lead, 0) : '\\', out) == EOF ? failed : copy_it;
 }
 
-// Writes a character of two bytes as it stands: its trail byte is no
-// backslash or double quote of its own.
-static bool write(int lead, int trail, FILE *out)
-{
-	return put(lead, out) != EOF && put(trail, out) != EOF;
-}
-
-// What the loop is laid out against: the few bytes read ahead, and double-
-// byte characters, are rare; a byte of the stream to copy is the rule.
+// What the loop is laid out against: the few bytes read ahead, and bytes to
+// escape or that make a character of two, are rare; a byte of the stream to
+// copy is the rule.
 #define rarely(x) __builtin_expect(!!(x), 0)
 
 // Larger buffers than the streams choose save system calls; these are small
@@ -215,7 +254,7 @@ static char ibuf[16 << 10], obuf[16 << 10];
 
 int main(int num, char *argv[])
 {
-	if (num != 2 || breaks_line(argv[1]) || names_no_entry(argv[1]) || !fits_registry(argv[1]))
+	if (num != 2 || !names_a_key(argv[1]))
 		return 1;
 	// Held in locals: a byte stored through a stream's buffer pointer might
 	// alias the globals stdin and stdout, which would be loaded again for
@@ -228,32 +267,29 @@ int main(int num, char *argv[])
 
 	// Read before anything is written, so that UTF-16 input leaves nothing
 	// to import. The bytes of a mark begun but not completed are the
-	// command's own.
-	Ahead first = read_ahead(in);
-	if (first.mark && first.mark != utf8_mark)
+	// command's own, and next() gives them before the stream's.
+	const Ahead first = read_ahead(in);
+	if (utf16(first) || !write_head(argv[1], out))
 		return 2;
-	int i = first.mark ? first.count : 0;
-	auto next = [&] { return rarely(i < first.count) ? first.bytes[i++] : get(in); };
+	int i = start(first);
+	const int n = first.count;
+	auto next = [&] { return rarely(i < n) ? first.bytes[i++] : get(in); };
 
-	if (std::fputs(head, out) == EOF || std::fputs(argv[1], out) == EOF || std::fputs(mid, out) == EOF)
-		return 2;
-	// A lead byte is written only once the byte after it completes its
-	// character; a write that fails ends the copy.
+	// Most bytes are copied as they stand; a write that fails ends the run.
 	int c = 0;
 	int lead = 0;
-	while (!ends(c = next())) {
-		if (rarely(lead)) {
-			if (!completes(lead, c))
-				break;
-			if (!write(std::exchange(lead, 0), c, out))
-				return 2;
-		} else if (rarely(leads(c))) {
-			lead = c;
-		} else if (!write(c, out)) {
+	for (;;) {
+		c = next();
+		const int k = kind(c);
+		const Then then = rarely(k != copied || lead) ? rare(c, k, lead, out) : copy_it;
+		if (then == stop)
+			break;
+		if (then == next_byte)
+			continue;
+		if (then == failed || put(c, out) == EOF)
 			return 2;
-		}
 	}
-	if (std::fputs(tail, out) == EOF || std::fflush(out) == EOF)
+	if (!write_tail(out))
 		return 2;
 
 	// A NUL or a broken character ends a value that is not the command.
