@@ -225,3 +225,53 @@ TEST(LinuxScript, Utf16ImportsExactlyInEveryLocale)
 }
 
 }  // namespace
+
+namespace {
+
+// A script that the native program writes in UTF-8 and iconv then turns
+// into code page 932: read right under 932, 表 (95 5C) and ソ (83 5C)
+// included, as the conversion comes after the escaping.
+TEST(LinuxScript, Cp932AfterTheProgramImportsExactly)
+{
+	ASSERT_FALSE(setup.native.empty()) << "no --native=PATH";
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	const std::string name = "\xe8\xa1\xa8\xe7\xa4\xba";  // 表示
+	const std::string command = "notepad.exe \"C:\\\xe8\xa1\xa8\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\"";
+	std::string dir = test_folder();
+	Outcome made = run({"sh", "-c", "printf '%s\\n' \"$2\" | \"$0\" \"$1\" | iconv -f UTF-8 -t CP932 > \"$3\"",
+	                    setup.native, name, command, dir + "entry.reg"},
+	                   {});
+	ASSERT_EQ(made.status, 0) << made.err;
+	import({dir + "entry.reg"});
+	auto keys = export_keys(dir, shell + name);
+	ASSERT_TRUE(keys) << "nothing was imported";
+	EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value(command)}}));
+	EXPECT_EQ(wine({"reg", "delete", shell + name, "/f"}).status, 0);
+}
+
+// A command file that is in code page 932 already when the native program
+// reads it: the program cannot know the code page, and escapes the trail
+// byte 0x5C of 表 as a backslash. Registry Editor reads 表, then that
+// backslash with the one before the quote as one backslash, and the quote
+// then ends the value. (Before a byte that it does not take for an escape,
+// Wine's Registry Editor drops the stray backslash, and reads it right.)
+TEST(LinuxScript, Cp932CommandFileIsMisreadByTheNativeProgram)
+{
+	ASSERT_FALSE(setup.native.empty()) << "no --native=PATH";
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	const std::string command = "notepad.exe \"C:\\\x95\x5c\"";  // "C:\表" in CP932
+	Outcome made = run({setup.native}, {"Misread"}, {command + "\n"});
+	ASSERT_EQ(made.status, 0) << made.err;
+	EXPECT_NE(made.out.find("C:\\\\\x95\x5c\x5c\\\""), std::string::npos) << literal(made.out);
+	std::string dir = test_folder();
+	spit(dir + "entry.reg", made.out);
+	import({dir + "entry.reg"});
+	auto keys = export_keys(dir, shell + "Misread");
+	ASSERT_TRUE(keys) << "nothing was imported";
+	EXPECT_NE((*keys)[shell + "Misread\\command"], default_value(to_utf8(932, command)));
+	EXPECT_EQ(wine({"reg", "delete", shell + "Misread", "/f"}).status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The READMEs run: every fenced block in them is run, compared or imported,
+// or says that it is not. A block's info string tells which:
+//   sh         shell lines, run natively with verbScribe on the PATH, in a
+//              folder of their own that the file's later blocks share
+//   sh ci      shell lines that .ci/run itself runs, in the source tree
+//   cmd        lines typed into cmd.exe, run under Wine's cmd in that folder
+//   bat        a batch file, run there under Wine's cmd
+//   powershell a PowerShell line of the form cmd /c '...': what is in the
+//              quotes runs as a cmd line (these machines have no PowerShell)
+//   reg FILE   the text that the blocks before it left in FILE, as Registry
+//              Editor reads it: UTF-16LE after its byte-order mark, code
+//              page 1252 without one; then imported
+//   reg        a script to import as it stands
+//   text       an illustration, not a command
+// Under Wine every script is imported by Registry Editor and read back: each
+// value that a script sets is there, and each key that it deletes is gone.
+
+#include "readme.h"
+
+#include "encoding.h"
+#include "files.h"
+#include "regedit.h"
+#include "run.h"
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Block {
+	int line;          // where its fence opens
+	std::string kind;  // the info string's first word
+	std::string arg;   // the rest
+	std::string text;  // its lines, each ending in a newline
+};
+
+// The blocks of a Markdown file, as tests/readme-blocks reads them.
+std::vector<Block> blocks(const std::string &path)
+{
+	Outcome r = run({setup.source + "/tests/readme-blocks", path}, {});
+	EXPECT_EQ(r.status, 0) << r.err;
+	std::vector<Block> found;
+	std::istringstream records(r.out);
+	for (std::string record; std::getline(records, record, '\0');) {
+		size_t tab = record.find('\t'), eol = record.find('\n');
+		std::istringstream info(record.substr(tab + 1, eol - tab - 1));
+		Block b{std::stoi(record.substr(0, tab)), "", "", record.substr(eol + 1)};
+		info >> b.kind;
+		std::getline(info >> std::ws, b.arg);
+		found.push_back(b);
+	}
+	return found;
+}
+
+// A script's text as Registry Editor under Western European Windows reads it.
+std::string as_read(const std::string &bytes)
+{
+	return bytes.rfind("\xff\xfe", 0) == 0 ? utf16_to_utf8(bytes) : to_utf8(1252, bytes);
+}
+
+std::string crlf(const std::string &text)
+{
+	std::string s;
+	for (char c : text)
+		s += c == '\n' ? "\r\n" : std::string(1, c);
+	return s;
+}
+
+// Every value that a script sets is read back from the registry, and every
+// key that it deletes is gone.
+void read_back(const std::string &dir, const std::string &script, const std::string &where)
+{
+	for (const auto &[key, lines] : parse(script)) {
+		if (key[0] == '-') {
+			EXPECT_FALSE(export_keys(dir, key.substr(1))) << where << ": " << key << " is still there";
+			continue;
+		}
+		auto keys = export_keys(dir, key);
+		ASSERT_TRUE(keys) << where << ": no key " << key;
+		std::istringstream in(lines);
+		for (std::string line; std::getline(in, line);)
+			EXPECT_NE((*keys)[key].find(line + "\n"), std::string::npos)
+				<< where << ": " << key << " holds\n" << (*keys)[key] << "not " << line;
+	}
+}
+
+}  // namespace
+
+void run_blocks(const std::string &name)
+{
+	const std::string readme = setup.source + "/" + name;
+	// A folder of each document's own.
+	std::string dir = test_folder() + std::filesystem::path(name).stem().string() + "/";
+	std::filesystem::create_directories(dir);
+	// The folder of a user who unpacked the ZIP, or has verbScribe on the PATH.
+	std::string bin = dir + "bin";
+	std::filesystem::create_directories(bin);
+	std::filesystem::create_symlink(setup.windows ? setup.native : setup.program, bin + "/verbScribe");
+	if (setup.windows)
+		std::filesystem::copy_file(setup.program, dir + "verbScribe.exe");
+
+	// Runs lines of a kind that runs, in the document's folder or another.
+	auto lines_of = [&](const Block &b, std::string &lines) {
+		lines = b.text;
+		if (b.kind != "powershell")
+			return true;
+		const std::string open = "cmd /c '", close = "'\n";
+		if (b.text.rfind(open, 0) != 0 || b.text.size() <= open.size() + close.size() ||
+		    b.text.compare(b.text.size() - close.size(), close.size(), close) != 0)
+			return false;
+		lines = b.text.substr(open.size(), b.text.size() - open.size() - close.size()) + "\n";
+		return true;
+	};
+	auto run_lines = [&](const std::string &kind, const std::string &lines, const std::string &in,
+	                     const std::string &file) {
+		if (kind == "sh") {
+			spit(file + ".sh", lines);
+			return run({"env", "HOME=" + dir, "PATH=" + bin + ":" + std::getenv("PATH"), "sh", "-c",
+			            "cd \"$0\" && exec bash -eo pipefail \"$1\"", in, file + ".sh"},
+			           {});
+		}
+		std::vector<std::string> launch = {"sh", "-c", "cd \"$0\" && exec \"$@\"", in};
+		launch.insert(launch.end(), setup.launcher.begin(), setup.launcher.end());
+		if (kind == "bat") {
+			spit(file + ".bat", crlf(lines));
+			launch.insert(launch.end(), {"cmd", "/c", windows_path(file + ".bat")});
+			return run(launch, {});
+		}
+		// What the block leaves in %errorlevel% is its status.
+		launch.push_back("cmd");
+		return run(launch, {}, {crlf(lines + "exit %errorlevel%\n")});
+	};
+	// A block that writes a script, with its entry's name made one that
+	// verbScribe refuses: it must fail, and leave no script behind.
+	const std::regex writes(R"(verbScribe(\.exe)? +("[^"]*"|'[^']*')[^\n]*> *([A-Za-z0-9_.-]+\.reg))");
+	auto refused = [&](const Block &b, const std::string &lines, const std::string &file,
+	                   const std::string &where) {
+		std::smatch m;
+		if (!std::regex_search(lines, m, writes))
+			return;
+		const std::string script = dir + m[3].str();
+		std::string variant = lines;
+		variant.replace(m.position(2), m.length(2), "\"\"");
+		std::error_code ec;
+		std::filesystem::rename(script, script + ".kept", ec);
+		Outcome r = run_lines(b.kind, variant, dir, file + "-refused");
+		EXPECT_NE(r.status, 0) << where << ", with a name that verbScribe refuses:\n" << variant << r.out << r.err;
+		EXPECT_FALSE(std::filesystem::exists(script))
+			<< where << " leaves " << m[3].str() << " behind when verbScribe refuses the name:\n" << variant;
+		std::filesystem::rename(script + ".kept", script, ec);
+	};
+
+	std::string last;  // the kind of the last block that ran
+	std::string pasted;  // the lines of every block that a shell runs, as pasted into one
+	int count = 0;
+	for (const Block &b : blocks(readme)) {
+		std::string where = name + ":" + std::to_string(b.line);
+		std::string file = dir + "block" + std::to_string(++count);
+		if (b.kind == "text" || (b.kind == "sh" && b.arg == "ci"))
+			continue;
+		if (b.kind == "reg" && !b.arg.empty()) {
+			if (!setup.windows && last != "sh")
+				continue;
+			EXPECT_EQ(as_read(slurp(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
+		} else if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "powershell" || b.kind == "bat"))) {
+			std::string lines;
+			ASSERT_TRUE(lines_of(b, lines)) << where << ": not of the form cmd /c '...'";
+			Outcome r = run_lines(b.kind, lines, dir, file);
+			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
+			refused(b, lines, file, where);
+			// One shell runs what a user pastes: sh lines natively, cmd lines
+			// under Wine, each cmd line's failure ending it.
+			if (b.kind == (setup.windows ? "cmd" : "sh"))
+				for (size_t at = 0, eol; (eol = lines.find('\n', at)) != lines.npos; at = eol + 1)
+					pasted += lines.substr(at, eol + 1 - at) + (setup.windows ? "@if errorlevel 1 exit 1\n" : "");
+		} else if (!setup.windows) {
+			// Left to the same test under Wine.
+			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "powershell" || b.kind == "reg")
+				<< where << ": a block of kind '" << b.kind << "' that no test runs";
+			last = b.kind;
+			continue;
+		} else if (b.kind != "reg") {
+			ADD_FAILURE() << where << ": a block of kind '" << b.kind << "' that no test runs";
+			continue;
+		}
+		if (b.kind == "reg" && setup.windows) {
+			std::string script = b.arg.empty() ? file + ".reg" : dir + b.arg;
+			if (b.arg.empty())
+				spit(script, crlf(b.text));
+			import({script});
+			read_back(dir, b.text, where);
+		}
+		last = b.kind;
+	}
+
+	// Every block again, pasted in order into one shell in a folder of its
+	// own, as a user would from the top.
+	if (pasted.empty())
+		return;
+	std::string once = dir.substr(0, dir.size() - 1) + "-pasted/";
+	std::filesystem::create_directories(once);
+	if (setup.windows)
+		std::filesystem::copy_file(setup.program, once + "verbScribe.exe");
+	Outcome r = run_lines(setup.windows ? "cmd" : "sh", pasted, once, dir + "pasted");
+	EXPECT_EQ(r.status, 0) << name << "'s blocks, pasted into one shell:\n" << pasted << r.out << r.err;
+}

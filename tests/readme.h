@@ -1,0 +1,9 @@
+// The READMEs' fenced blocks, run as their info strings say (readme.cpp
+// tells how).
+#pragma once
+
+#include <string>
+
+// Runs every block of the Markdown file name, a path in the source tree,
+// and fails the test at each block that does not do what it says.
+void run_blocks(const std::string &name);
