@@ -23,7 +23,6 @@
 #include "run.h"
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -87,6 +86,30 @@ void read_back(const std::string &dir, const std::string &script, const std::str
 	}
 }
 
+// Whether the lines run verbScribe with a quoted name and send what it
+// writes to a script, NAME.reg, later on the same line: where the quoted
+// name stands (at, length), and the script's name.
+bool writes_script(const std::string &lines, size_t &at, size_t &length, std::string &reg)
+{
+	for (size_t call = lines.find("verbScribe"); call != lines.npos; call = lines.find("verbScribe", call + 1)) {
+		size_t q = lines.find_first_not_of(' ', lines.compare(call + 10, 4, ".exe") == 0 ? call + 14 : call + 10);
+		if (q == lines.npos || (lines[q] != '"' && lines[q] != '\''))
+			continue;
+		size_t close = lines.find(lines[q], q + 1);
+		size_t eol = lines.find('\n', q);
+		size_t to = lines.find('>', close);
+		if (close == lines.npos || to == lines.npos || to > eol)
+			continue;
+		size_t name = lines.find_first_not_of(' ', to + 1);
+		size_t end = lines.find_first_of(" ;)&|\n", name);
+		if (end - name < 5 || lines.compare(end - 4, 4, ".reg") != 0)
+			continue;
+		at = q, length = close + 1 - q, reg = lines.substr(name, end - name);
+		return true;
+	}
+	return false;
+}
+
 }  // namespace
 
 void run_blocks(const std::string &name)
@@ -135,21 +158,21 @@ void run_blocks(const std::string &name)
 	};
 	// A block that writes a script, with its entry's name made one that
 	// verbScribe refuses: it must fail, and leave no script behind.
-	const std::regex writes(R"(verbScribe(\.exe)? +("[^"]*"|'[^']*')[^\n]*> *([A-Za-z0-9_.-]+\.reg))");
 	auto refused = [&](const Block &b, const std::string &lines, const std::string &file,
 	                   const std::string &where) {
-		std::smatch m;
-		if (!std::regex_search(lines, m, writes))
+		size_t at = 0, length = 0;
+		std::string reg;
+		if (!writes_script(lines, at, length, reg))
 			return;
-		const std::string script = dir + m[3].str();
+		const std::string script = dir + reg;
 		std::string variant = lines;
-		variant.replace(m.position(2), m.length(2), "\"\"");
+		variant.replace(at, length, "\"\"");
 		std::error_code ec;
 		std::filesystem::rename(script, script + ".kept", ec);
 		Outcome r = run_lines(b.kind, variant, dir, file + "-refused");
 		EXPECT_NE(r.status, 0) << where << ", with a name that verbScribe refuses:\n" << variant << r.out << r.err;
 		EXPECT_FALSE(std::filesystem::exists(script))
-			<< where << " leaves " << m[3].str() << " behind when verbScribe refuses the name:\n" << variant;
+			<< where << " leaves " << reg << " behind when verbScribe refuses the name:\n" << variant;
 		std::filesystem::rename(script + ".kept", script, ec);
 	};
 
