@@ -199,6 +199,10 @@ void run_blocks(const std::string &name)
 			if (b.kind == (setup.windows ? "cmd" : "sh"))
 				for (size_t at = 0, eol; (eol = lines.find('\n', at)) != lines.npos; at = eol + 1)
 					pasted += lines.substr(at, eol + 1 - at) + (setup.windows ? "@if errorlevel 1 exit 1\n" : "");
+			// bash -e goes on after a && list that fails; the block's own run
+			// fails on it, and so does the pasted one.
+			if (b.kind == "sh" && !setup.windows)
+				pasted += "[ \"$?\" = 0 ] || exit 1\n";
 		} else if (!setup.windows) {
 			// Left to the same test under Wine.
 			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "powershell" || b.kind == "reg")
