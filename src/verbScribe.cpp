@@ -10,28 +10,30 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <utility>
 
 // Registry Editor opens no key whose name, in UTF-16 code units, is longer.
 static const int longest_key_name = 255;
 
 // What a byte of the command does in the value.
-enum : unsigned char { copied, escaped, ending, leading };
+enum : unsigned char { copied, escaped, ending, foreign, leading };
 
-// What each byte read does, the end of input at the front of the table:
-// most bytes are copied as they stand. Registry Editor takes a CR
-// alone for a line break and a NUL for the end of a line, so either would
-// cut the script open; 0x1A is the end of a text file on Windows, and ends
-// the command everywhere so that every build agrees. Under a double-byte
-// code page the Windows build marks the lead bytes at start.
+// What each byte read does, the end of input at the front of the table.
+// Registry Editor takes a CR alone for a line break, so it would cut the
+// script open; 0x1A is the end of a text file on Windows, and ends the
+// command everywhere so that every build agrees. No command line holds a
+// NUL, which Registry Editor takes for the end of a line: UTF-16 text
+// without its mark does. Under a double-byte code page the Windows build
+// marks the lead bytes at start.
 struct Kinds {
 	unsigned char of[257];
 };
 static constexpr Kinds fixed_kinds()
 {
 	Kinds k{};
-	for (int c : {EOF, int('\n'), int('\r'), 0, 0x1A})
+	static_assert(copied == 0, "a table that starts zeroed copies every byte");
+	for (int c : {EOF, int('\n'), int('\r'), 0x1A})
 		k.of[c + 1] = ending;
+	k.of['\0' + 1] = foreign;
 	for (int c : {int('\\'), int('"')})
 		k.of[c + 1] = escaped;
 	return k;
@@ -179,6 +181,11 @@ static bool names_a_key(const char *name)
 	return !breaks_line(name) && !names_no_entry(name) && fits_registry(name);
 }
 
+// What the loop is laid out against: the few bytes read ahead, and bytes to
+// escape or that make a character of two, are rare; a byte of the stream to
+// copy is the rule.
+#define rarely(x) __builtin_expect(!!(x), 0)
+
 // The byte-order marks that Windows editors put before a text: UTF-8's,
 // which is dropped, and UTF-16's two, whose text a single-byte script
 // cannot carry. No two begin with the same byte.
@@ -210,12 +217,22 @@ static Ahead read_ahead(FILE *in)
 	return a;
 }
 
-// A single-byte script cannot carry UTF-16 text.
-static bool utf16(const Ahead &a) { return a.mark && a.mark != utf8_mark; }
+// Standard input, its first bytes read ahead for as long as they go on as
+// a byte-order mark does: UTF-8's is dropped, and UTF-16's two leave nothing
+// to write, as does input that cannot be read at all. The bytes of a mark
+// begun but not completed are the command's own, and next() gives them
+// before the stream's.
+class Input {
+	FILE *in;
+	Ahead first;
+	int i;
 
-// Where the command begins among the bytes read ahead: after UTF-8's mark,
-// which is dropped, or at the first byte.
-static int start(const Ahead &a) { return a.mark ? a.count : 0; }
+public:
+	explicit Input(FILE *f) : in(f), first(read_ahead(f)), i(first.mark ? first.count : 0) {}
+	bool unusable() const { return (first.mark && first.mark != utf8_mark) || std::ferror(in); }
+	int next() { return rarely(i < first.count) ? first.bytes[i++] : get(in); }
+	bool failed() const { return std::ferror(in); }
+};
 
 // Writes the script up to the opening quote of the value, or from its
 // closing quote on, through to the system; false if a write failed.
@@ -225,29 +242,6 @@ static bool write_head(const char *name, FILE *out)
 }
 static bool write_tail(FILE *out) { return std::fputs(tail, out) != EOF && std::fflush(out) != EOF; }
 
-// What the copy does after a byte that is not simply copied.
-enum Then { copy_it, next_byte, stop, failed };
-
-// Takes the byte c, of kind k, that is not simply copied or that follows the
-// lead byte held in lead. It ends the command, or a lead byte that it does
-// not complete ends it there; it is held as a lead byte; or what goes before
-// it is written: the lead byte that it completes, unescaped, or a backslash.
-static Then rare(int c, int k, int &lead, FILE *out)
-{
-	if (k == ending || (lead && !completes(lead, c)))
-		return stop;
-	if (!lead && k == leading) {
-		lead = c;
-		return next_byte;
-	}
-	return put(lead ? std::exchange(lead, 0) : '\\', out) == EOF ? failed : copy_it;
-}
-
-// What the loop is laid out against: the few bytes read ahead, and bytes to
-// escape or that make a character of two, are rare; a byte of the stream to
-// copy is the rule.
-#define rarely(x) __builtin_expect(!!(x), 0)
-
 // Larger buffers than the streams choose save system calls; these are small
 // enough that a one-line command touches nearly as much of them as a long one.
 static char ibuf[16 << 10], obuf[16 << 10];
@@ -256,42 +250,47 @@ int main(int num, char *argv[])
 {
 	if (num != 2 || !names_a_key(argv[1]))
 		return 1;
+	std::setvbuf(stdin, ibuf, _IOFBF, sizeof ibuf);
+	std::setvbuf(stdout, obuf, _IOFBF, sizeof obuf);
+	learn_lead_bytes();
 	// Held in locals: a byte stored through a stream's buffer pointer might
 	// alias the globals stdin and stdout, which would be loaded again for
 	// every byte.
-	FILE *in = stdin;
+	Input in(stdin);
 	FILE *out = stdout;
-	std::setvbuf(in, ibuf, _IOFBF, sizeof ibuf);
-	std::setvbuf(out, obuf, _IOFBF, sizeof obuf);
-	learn_lead_bytes();
-
-	// Read before anything is written, so that UTF-16 input leaves nothing
-	// to import. The bytes of a mark begun but not completed are the
-	// command's own, and next() gives them before the stream's.
-	const Ahead first = read_ahead(in);
-	if (utf16(first) || !write_head(argv[1], out))
+	if (in.unusable() || !write_head(argv[1], out))
 		return 2;
-	int i = start(first);
-	const int n = first.count;
-	auto next = [&] { return rarely(i < n) ? first.bytes[i++] : get(in); };
 
-	// Most bytes are copied as they stand; a write that fails ends the run.
-	int c = 0;
-	int lead = 0;
+	// Each byte as its kind says. A NUL, or a lead byte that the byte after
+	// it does not complete, ends the value short of the command; a write
+	// that fails ends the run.
+	bool whole = true;
 	for (;;) {
-		c = next();
+		int c = in.next();
 		const int k = kind(c);
-		const Then then = rarely(k != copied || lead) ? rare(c, k, lead, out) : copy_it;
-		if (then == stop)
-			break;
-		if (then == next_byte)
-			continue;
-		if (then == failed || put(c, out) == EOF)
+		if (rarely(k != copied)) {
+			if (k == ending || k == foreign) {
+				whole = k == ending;
+				break;
+			}
+			// What goes before c: a backslash, or the lead byte of the
+			// character that c completes, copied with it as it stands.
+			int before = '\\';
+			if (k == leading) {
+				before = c;
+				c = in.next();
+				if (!completes(before, c)) {
+					whole = false;
+					break;
+				}
+			}
+			if (put(before, out) == EOF)
+				return 2;
+		}
+		if (put(c, out) == EOF)
 			return 2;
 	}
-	if (!write_tail(out))
-		return 2;
-
-	// A NUL or a broken character ends a value that is not the command.
-	return c == '\0' || lead || std::ferror(in) ? 2 : 0;
+	const bool read = !in.failed();
+	const bool closed = write_tail(out);
+	return closed && read && whole ? 0 : 2;
 }

@@ -53,7 +53,9 @@ void PrintTo(const Row &r, std::ostream *os) { *os << r.name; }
 
 // Under CP932 表 is 95 5C, 能 94 5C, 予 97 5C, 定 92 E8, and B1 is a
 // single-byte katakana; under CP936 丗 is 81 5C; under CP949 가 is B0 A1,
-// and no trail byte is 5C; under CP950 功 is A5 5C and 許 B3 5C.
+// and no trail byte is 5C; under CP950 功 is A5 5C and 許 B3 5C. The lead
+// bytes run from 81 to 9F and E0 to FC in CP932, and from 81 to FE in the
+// others.
 const Row rows[] = {
 	{"cp932_trail_5c_before_a_quote", 932, "notepad.exe \"C:\\\x95\x5c\"\n", 0,
 	 "notepad.exe \\\"C:\\\\\x95\x5c\\\""},
@@ -66,16 +68,25 @@ const Row rows[] = {
 	{"cp932_lead_before_a_line_break", 932, "a\x95\r\nb\n", 2, "a"},
 	{"cp932_lead_before_a_quote", 932, "a\x95\"b\n", 2, "a"},
 	{"cp932_begun_utf8_mark_is_no_character", 932, "\xef\xbb\"x\n", 2, ""},
+	// A NUL that follows no lead byte ends the command, as in every code page.
+	{"cp932_nul_after_a_single_byte", 932, std::string("a\0b\n", 4), 2, "a"},
+	// The last lead byte of each range: 9F 5C is a character of CP932, and
+	// FC 5C is none.
+	{"cp932_top_of_the_first_lead_range", 932, "a\x9f\x5c\"\n", 0, "a\x9f\x5c\\\""},
+	{"cp932_top_of_the_second_lead_range", 932, "a\xfc\x5c\"\n", 2, "a"},
 	{"cp936_trail_5c_before_a_quote", 936, "\x81\x5c\"\n", 0, "\x81\x5c\\\""},
 	{"cp936_begun_utf8_mark_is_a_character", 936, "\xef\xbb\"x\n", 0, "\xef\xbb\\\"x"},
 	{"cp936_lead_at_the_end", 936, "\x81", 2, ""},
 	{"cp936_begun_utf8_mark_then_a_character", 936, "\xef\xa1\x78\n", 0, "\xef\xa1\x78"},
 	{"cp936_begun_utf8_mark_then_a_quote", 936, "\xef\"\n", 2, ""},
 	{"cp936_lead_before_a_nul", 936, std::string("x\x81\0", 3), 2, "x"},
+	{"cp936_top_of_the_lead_range", 936, "a\xfe\x5c\"\n", 0, "a\xfe\x5c\\\""},
+	{"cp949_top_of_the_lead_range", 949, "a\xfe\x5c\"\n", 2, "a"},
 	{"cp949_character_before_a_backslash", 949, "\xb0\xa1\\\n", 0, "\xb0\xa1\\\\"},
 	{"cp949_lead_before_a_backslash", 949, "\xb0\\x\n", 2, ""},
 	{"cp950_trail_5c_before_a_backslash", 950, "\xa5\x5c\\\n", 0, "\xa5\x5c\\\\"},
 	{"cp950_trail_5c_before_a_quote", 950, "\xb3\x5c\"\n", 0, "\xb3\x5c\\\""},
+	{"cp950_top_of_the_lead_range", 950, "a\xfe\x5c\"\n", 0, "a\xfe\x5c\\\""},
 	{"cp950_lead_before_a_line_break", 950, "x\xa5\nb\n", 2, "x"},
 	{"cp950_lead_before_a_quote", 950, "\xa5\"", 2, ""},
 };

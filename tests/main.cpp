@@ -24,7 +24,8 @@ int main(int argc, char **argv)
 		else if (!value("--program=", setup.program) && !value("--peakrss=", setup.peakrss) &&
 		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files) &&
 		         !value("--version=", setup.version) && !value("--source=", setup.source) &&
-		         !value("--native=", setup.native) && !value("--label=", setup.label)) {
+		         !value("--native=", setup.native) && !value("--label=", setup.label) &&
+		         !value("--fault=", setup.fault)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}

@@ -35,9 +35,10 @@ struct Streams {
 //   --native=PATH       the native program, beside a Windows one
 //   --label=WORD        the build under test, where its tests' names share
 //                       the run's folder with another's (aarch64)
+//   --fault=PATH        the library that fails one read or write (fault.cpp)
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, peakrss, objdump, files, version, source, native, label;
+	std::string program, peakrss, objdump, files, version, source, native, label, fault;
 	bool windows = false;
 };
 extern Setup setup;

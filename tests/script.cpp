@@ -6,3 +6,12 @@ std::string script(const std::string &name, const std::string &value)
 	       "[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\" + name + "\\command]\r\n"
 	       "@=\"" + value + "\"\r\n\r\n";
 }
+
+std::vector<size_t> across_buffer_ends(const std::vector<size_t> &buffer_sizes)
+{
+	std::vector<size_t> lengths;
+	for (size_t size : buffer_sizes)
+		for (size_t before = 0; before <= 256 + 4; before++)
+			lengths.push_back(size - before);
+	return lengths;
+}

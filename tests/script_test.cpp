@@ -119,6 +119,22 @@ const Case cases[] = {
 	{"name_of_255_bytes_not_utf8", {times(127, broken) + "\xff"}, "x\n", 0,
 	 script(times(127, broken) + "\xff", "x"), lost_on_windows},
 	{"name_of_256_bytes_not_utf8", {times(128, broken)}, "x\n", 1, ""},
+	// Each byte of an ill-formed sequence counts as a unit of its own, so
+	// each of these 256-byte names is one unit too long: overlong forms
+	// (C0, C1, E0 below A0, F0 below 90), surrogates (ED above 9F), and what
+	// lies beyond U+10FFFF (F4 above 8F, and F5 on).
+	{"name_of_overlong_c0", {times(128, "\xc0\x80")}, "x\n", 1, ""},
+	{"name_of_overlong_c1", {times(128, "\xc1\xbf")}, "x\n", 1, ""},
+	{"name_of_overlong_e0", {times(85, "\xe0\x80\x80") + "a"}, "x\n", 1, ""},
+	{"name_of_surrogates", {times(85, "\xed\xa0\x80") + "a"}, "x\n", 1, ""},
+	{"name_of_overlong_f0", {times(64, "\xf0\x80\x80\x80")}, "x\n", 1, ""},
+	{"name_beyond_10ffff_f4", {times(64, "\xf4\x90\x80\x80")}, "x\n", 1, ""},
+	{"name_beyond_10ffff_f5", {times(64, "\xf5\x80\x80\x80")}, "x\n", 1, ""},
+	// The lowest characters of three and four bytes, and the highest, fit.
+	{"name_of_255_u0800", {times(255, "\xe0\xa0\x80")}, "x\n", 0, script(times(255, "\xe0\xa0\x80"), "x"),
+	 lost_on_windows},
+	{"name_of_127_u10000_and_u10ffff", {times(63, "\xf0\x90\x80\x80") + times(64, "\xf4\x8f\xbf\xbf")},
+	 "x\n", 0, script(times(63, "\xf0\x90\x80\x80") + times(64, "\xf4\x8f\xbf\xbf"), "x"), lost_on_windows},
 	{"no_argument", {}, "x\n", 1, ""},
 	{"two_arguments", {"a", "b"}, "x\n", 1, ""},
 	{"two_empty_arguments", {"", ""}, "x\n", 1, ""},

@@ -120,14 +120,33 @@ TEST(Failure, ClosedStandardOutputIsStatus2)
 	EXPECT_EQ(r.err, "");
 }
 
-TEST(Failure, UnreadableInputClosesTheScriptWithStatus2)
+// Input that cannot be read at all leaves nothing to import, as UTF-16
+// input does.
+TEST(Failure, UnreadableInputWritesNothingWithStatus2)
 {
 	Fd dir(open(".", O_RDONLY | O_DIRECTORY));
 	for (int in : {dir.fd, int(closed)}) {
 		Outcome r = scribe({"E"}, {"", in});
 		EXPECT_EQ(r.status, 2) << (in == closed ? "closed" : "directory");
-		EXPECT_EQ(r.out, script("E", ""));
+		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(r.err, "");
+	}
+}
+
+// The closing lines are the last that the program writes, and a failure
+// there must be seen as any other is. Their bytes fall across the end of an
+// output buffer for some of these lengths, whichever size the buffer has;
+// the builds that run emulated try their own buffer's alone.
+TEST(Failure, ClosingLinesThatFailAreStatus2)
+{
+	const std::vector<size_t> sizes =
+		setup.launcher.empty() ? std::vector<size_t>{4 << 10, 8 << 10, 16 << 10, 32 << 10, 64 << 10}
+		                       : std::vector<size_t>{16 << 10};
+	for (size_t n : across_buffer_ends(sizes)) {
+		Fd out(open("/dev/full", O_WRONLY));
+		Outcome r = scribe({"E"}, {std::string(n, 'x') + "\n", captured, out.fd});
+		ASSERT_EQ(r.status, 2) << n << "-byte command";
+		ASSERT_EQ(r.err, "");
 	}
 }
 

@@ -1,0 +1,130 @@
+// Reads and writes that fail once and would work again, as on a pipe made
+// non-blocking whose reader is slow: every write that fails ends the run
+// with status 2, and nothing is written after it; a read that fails before
+// anything is written leaves nothing, and one that fails later closes the
+// script after what was read. The native build alone: fault.cpp traps the
+// calls of an x86-64 Linux program.
+
+#include "run.h"
+#include "script.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program under test, with the Nth call of a kind failing: "write N",
+// "read N".
+Outcome faulty(const std::string &fault, const std::vector<std::string> &args, const std::string &in)
+{
+	setenv("VERBSCRIBE_FAULT", fault.c_str(), 1);
+	setenv("LD_PRELOAD", setup.fault.c_str(), 1);
+	Outcome r = scribe(args, {in});
+	unsetenv("LD_PRELOAD");
+	unsetenv("VERBSCRIBE_FAULT");
+	return r;
+}
+
+std::string joined(size_t parts, const std::string &part)
+{
+	std::string name = part;
+	while (--parts)
+		name += "\\" + part;
+	return name;
+}
+
+struct Row {
+	const char *name;
+	std::vector<std::string> args;
+	std::string in;
+	const char *fault;
+	std::string out;  // what the writes before the failed one wrote
+};
+
+void PrintTo(const Row &r, std::ostream *os) { *os << r.name; }
+
+// A name of 300 parts of 255 characters fills any output buffer of up to
+// 64 KiB before it ends. Of a command of backslashes alone, every other byte
+// written is the escape: a head of one length or the next puts it at the
+// end of the buffer.
+const Row rows[] = {
+	{"name", {joined(300, std::string(255, 'a'))}, "x\n", "write 1", ""},
+	{"escape_after_a_head_of_even_length", {"E"}, std::string(128 << 10, '\\') + "\n", "write 1", ""},
+	{"escape_after_a_head_of_odd_length", {"EE"}, std::string(128 << 10, '\\') + "\n", "write 1", ""},
+	{"copied_byte", {"E"}, std::string(128 << 10, 'x') + "\n", "write 1", ""},
+};
+
+class FailedOnce : public testing::TestWithParam<Row> {};
+
+TEST_P(FailedOnce, EndsTheRunWithStatus2)
+{
+	const Row &row = GetParam();
+	Outcome r = faulty(row.fault, row.args, row.in);
+	EXPECT_EQ(r.signal, 0);
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.out, row.out);
+	EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FailedOnce, testing::ValuesIn(rows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The closing lines fall across the end of an output buffer for some of
+// these lengths, whichever size it has: the first write is theirs.
+TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
+{
+	for (size_t n : across_buffer_ends({4 << 10, 8 << 10, 16 << 10, 32 << 10, 64 << 10})) {
+		Outcome r = faulty("write 1", {"E"}, std::string(n, 'x') + "\n");
+		ASSERT_EQ(r.status, 2) << n << "-byte command";
+		ASSERT_EQ(r.out, "") << n << "-byte command";
+	}
+}
+
+// The writes before the failed one reach the output whole: what the first
+// wrote begins the script, and nothing follows it.
+TEST(FailedOnce, WritesBeforeTheFailedOneGoThrough)
+{
+	const std::string command(128 << 10, 'x');
+	Outcome r = faulty("write 2", {"E"}, command + "\n");
+	EXPECT_EQ(r.status, 2);
+	const std::string whole = script("E", command);
+	ASSERT_FALSE(r.out.empty());
+	EXPECT_LT(r.out.size(), whole.size());
+	EXPECT_EQ(r.out, whole.substr(0, r.out.size()));
+}
+
+TEST(FailedRead, FirstReadWritesNothing)
+{
+	Outcome r = faulty("read 1", {"E"}, "cmd.exe\n");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "");
+}
+
+// A read that fails once the script is begun ends the value there: the
+// script is closed after a part of the command, and is not to be imported.
+TEST(FailedRead, LaterReadClosesTheScriptWithStatus2)
+{
+	const std::string command(256 << 10, 'x');
+	Outcome r = faulty("read 2", {"E"}, command + "\n");
+	EXPECT_EQ(r.status, 2);
+	const std::string empty = script("E", "");
+	ASSERT_GT(r.out.size(), empty.size());
+	const size_t value = r.out.size() - empty.size();
+	EXPECT_LT(value, command.size());
+	EXPECT_TRUE(r.out == script("E", command.substr(0, value)));
+	EXPECT_EQ(r.err, "");
+}
+
+// Without a fault the same runs write the whole script: what fails above is
+// the fault's doing.
+TEST(FailedOnce, NoFaultWritesTheScript)
+{
+	const std::string command(128 << 10, '\\');
+	Outcome r = faulty("write 0", {"E"}, command + "\n");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(r.out == script("E", std::string(256 << 10, '\\')));
+}
+
+}  // namespace
