@@ -230,7 +230,9 @@ class Input {
 public:
 	explicit Input(FILE *f) : in(f), first(read_ahead(f)), i(first.mark ? first.count : 0) {}
 	bool unusable() const { return (first.mark && first.mark != utf8_mark) || std::ferror(in); }
-	int next() { return rarely(i < first.count) ? first.bytes[i++] : get(in); }
+	// Called for every byte, in two places: a call would cost more than
+	// the copy.
+	[[gnu::always_inline]] int next() { return rarely(i < first.count) ? first.bytes[i++] : get(in); }
 	bool failed() const { return std::ferror(in); }
 };
 

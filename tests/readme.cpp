@@ -23,6 +23,8 @@
 #include "run.h"
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,58 @@ std::vector<Block> blocks(const std::string &path)
 		info >> b.kind;
 		std::getline(info >> std::ws, b.arg);
 		found.push_back(b);
+	}
+	return found;
+}
+
+// mdoc's escapes undone: \e a backslash, \& nothing, \- a hyphen.
+std::string unescaped(const std::string &line)
+{
+	std::string s;
+	for (size_t i = 0; i < line.size(); i++) {
+		if (line[i] != '\\' || i + 1 == line.size()) {
+			s += line[i];
+			continue;
+		}
+		const char next = line[++i];
+		if (next == 'e')
+			s += '\\';
+		else if (next == '-')
+			s += '-';
+		else if (next != '&')
+			s += std::string("\\") + next;
+	}
+	return s;
+}
+
+// The literal displays of a manual page's EXAMPLES section, as blocks: one
+// that begins with the prompt "$ " is sh, one that begins with "C:\> " is
+// cmd, and the prompts go. Any other is of no kind, which no test runs.
+std::vector<Block> examples(const std::string &path)
+{
+	std::ifstream page(path);
+	std::vector<Block> found;
+	bool inside = false, literal = false;
+	int n = 0;
+	for (std::string line; std::getline(page, line);) {
+		n++;
+		if (line.rfind(".Sh ", 0) == 0) {
+			inside = line == ".Sh EXAMPLES";
+		} else if (inside && line.rfind(".Bd -literal", 0) == 0) {
+			found.push_back({n, "", "", ""});
+			literal = true;
+		} else if (line == ".Ed") {
+			literal = false;
+		} else if (inside && literal) {
+			Block &b = found.back();
+			std::string text = unescaped(line);
+			for (const auto &[prompt, kind] : {std::pair<std::string, std::string>{"$ ", "sh"}, {"C:\\> ", "cmd"}})
+				if (text.rfind(prompt, 0) == 0 && (b.text.empty() || b.kind == kind)) {
+					b.kind = kind;
+					text = text.substr(prompt.size());
+				}
+			b.text += text + "\n";
+		}
 	}
 	return found;
 }
@@ -87,8 +141,8 @@ void read_back(const std::string &dir, const std::string &script, const std::str
 }
 
 // Whether the lines run verbScribe with a quoted name and send what it
-// writes to a script, NAME.reg, later on the same line: where the quoted
-// name stands (at, length), and the script's name.
+// writes to a script, NAME.reg, later in the block: where the quoted name
+// stands (at, length), and the script's name.
 bool writes_script(const std::string &lines, size_t &at, size_t &length, std::string &reg)
 {
 	for (size_t call = lines.find("verbScribe"); call != lines.npos; call = lines.find("verbScribe", call + 1)) {
@@ -96,9 +150,8 @@ bool writes_script(const std::string &lines, size_t &at, size_t &length, std::st
 		if (q == lines.npos || (lines[q] != '"' && lines[q] != '\''))
 			continue;
 		size_t close = lines.find(lines[q], q + 1);
-		size_t eol = lines.find('\n', q);
 		size_t to = lines.find('>', close);
-		if (close == lines.npos || to == lines.npos || to > eol)
+		if (close == lines.npos || to == lines.npos)
 			continue;
 		size_t name = lines.find_first_not_of(' ', to + 1);
 		size_t end = lines.find_first_of(" ;)&|\n", name);
@@ -112,9 +165,10 @@ bool writes_script(const std::string &lines, size_t &at, size_t &length, std::st
 
 }  // namespace
 
-void run_blocks(const std::string &name)
+namespace {
+
+void run_all(const std::string &name, const std::vector<Block> &all)
 {
-	const std::string readme = setup.source + "/" + name;
 	// A folder of each document's own.
 	std::string dir = test_folder() + std::filesystem::path(name).stem().string() + "/";
 	std::filesystem::create_directories(dir);
@@ -177,9 +231,10 @@ void run_blocks(const std::string &name)
 	};
 
 	std::string last;  // the kind of the last block that ran
+	bool in_sh = false;  // whether any block is sh
 	std::string pasted;  // the lines of every block that a shell runs, as pasted into one
 	int count = 0;
-	for (const Block &b : blocks(readme)) {
+	for (const Block &b : all) {
 		std::string where = name + ":" + std::to_string(b.line);
 		std::string file = dir + "block" + std::to_string(++count);
 		if (b.kind == "text" || (b.kind == "sh" && b.arg == "ci"))
@@ -191,6 +246,7 @@ void run_blocks(const std::string &name)
 		} else if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "powershell" || b.kind == "bat"))) {
 			std::string lines;
 			ASSERT_TRUE(lines_of(b, lines)) << where << ": not of the form cmd /c '...'";
+			in_sh = in_sh || b.kind == "sh";
 			Outcome r = run_lines(b.kind, lines, dir, file);
 			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
 			refused(b, lines, file, where);
@@ -224,8 +280,10 @@ void run_blocks(const std::string &name)
 	}
 
 	// Every block again, pasted in order into one shell in a folder of its
-	// own, as a user would from the top.
-	if (pasted.empty())
+	// own, as a user would from the top. The cmd lines of a document whose
+	// scripts are made in sh, as the manual page's are, import what those
+	// made on another machine: they ran above, in the sh blocks' folder.
+	if (pasted.empty() || (setup.windows && in_sh))
 		return;
 	std::string once = dir.substr(0, dir.size() - 1) + "-pasted/";
 	std::filesystem::create_directories(once);
@@ -234,3 +292,9 @@ void run_blocks(const std::string &name)
 	Outcome r = run_lines(setup.windows ? "cmd" : "sh", pasted, once, dir + "pasted");
 	EXPECT_EQ(r.status, 0) << name << "'s blocks, pasted into one shell:\n" << pasted << r.out << r.err;
 }
+
+}  // namespace
+
+void run_blocks(const std::string &name) { run_all(name, blocks(setup.source + "/" + name)); }
+
+void run_examples(const std::string &name) { run_all(name, examples(setup.source + "/" + name)); }

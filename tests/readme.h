@@ -7,3 +7,7 @@
 // Runs every block of the Markdown file name, a path in the source tree,
 // and fails the test at each block that does not do what it says.
 void run_blocks(const std::string &name);
+
+// Runs every example of the manual page name likewise: those at the prompt
+// "$ " as sh blocks, and those at "C:\> " as cmd ones.
+void run_examples(const std::string &name);

@@ -1,5 +1,5 @@
 // The READMEs' blocks, natively and under Wine: the README's and
-// CONTRIBUTING.md's.
+// CONTRIBUTING.md's, and the manual page's examples.
 
 #include "readme.h"
 
@@ -12,5 +12,7 @@ TEST(Readme, EveryBlockRuns)
 	run_blocks("README.md");
 	run_blocks("CONTRIBUTING.md");
 }
+
+TEST(Manual, EveryExampleRuns) { run_examples("src/verbScribe.1"); }
 
 }  // namespace
