@@ -11,8 +11,26 @@
 #include <cstring>
 #include <iterator>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <cwchar>
+extern "C" {
+// Hand an argument such as *.reg to main as it stands, unexpanded.
+int _dowildcard = 0;
+// The runtime's own split of the command line into wide arguments. Its last
+// parameter is a structure of one int, the mode of the new handler.
+__declspec(dllimport) int __wgetmainargs(int *, wchar_t ***, wchar_t ***, int, int *);
+}
+#else
+// getc_unlocked and putc_unlocked, which POSIX adds to the C library's.
+#include <stdio.h>
+#endif
+
+namespace {
+
 // Registry Editor opens no key whose name, in UTF-16 code units, is longer.
-static const int longest_key_name = 255;
+const int longest_key_name = 255;
 
 // What a byte of the command does in the value.
 enum : unsigned char { copied, escaped, ending, foreign, leading };
@@ -27,43 +45,35 @@ enum : unsigned char { copied, escaped, ending, foreign, leading };
 struct Kinds {
 	unsigned char of[257];
 };
-static constexpr Kinds fixed_kinds()
+constexpr Kinds fixed_kinds()
 {
 	Kinds k{};
 	static_assert(copied == 0, "a table that starts zeroed copies every byte");
-	for (int c : {EOF, int('\n'), int('\r'), 0x1A})
+	for (const int c : {EOF, int('\n'), int('\r'), 0x1A})
 		k.of[c + 1] = ending;
 	k.of['\0' + 1] = foreign;
-	for (int c : {int('\\'), int('"')})
+	for (const int c : {int('\\'), int('"')})
 		k.of[c + 1] = escaped;
 	return k;
 }
-static Kinds kinds = fixed_kinds();
-static unsigned char &kind(int c) { return kinds.of[c + 1]; }
+Kinds kinds = fixed_kinds();
+unsigned char &kind(int c) { return kinds.of[c + 1]; }
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#include <cwchar>
 // The text stream turns each newline into CR LF itself.
 #define EOL "\n"
 // stdin and stdout are used from this one thread only: their locks buy nothing.
-static int get(FILE *in) { return _getc_nolock(in); }
-static int put(int c, FILE *out) { return _putc_nolock(c, out); }
-extern "C" {
-// Hand an argument such as *.reg to main as it stands, unexpanded.
-int _dowildcard = 0;
-// The runtime's own split of the command line into wide arguments. Its last
-// parameter is a structure of one int, the mode of the new handler.
-__declspec(dllimport) int __wgetmainargs(int *, wchar_t ***, wchar_t ***, int, int *);
-}
+// Each is called for every byte, and in several places, where GCC would
+// rather make a call of it than copy it.
+[[gnu::always_inline]] inline int get(FILE *in) { return _getc_nolock(in); }
+[[gnu::always_inline]] inline int put(int c, FILE *out) { return _putc_nolock(c, out); }
 
 // The runtime makes main's arguments out of the wide command line through the
 // ANSI code page, where a character that the code page lacks becomes "?" or
 // one that looks like it, and a quotation mark of another width even moves
 // where an argument ends. Such a name would name another entry. Returns the
 // name as the registry stores it, or nothing where it is not the name given.
-static const wchar_t *wide(const char *name)
+const wchar_t *wide(const char *name)
 {
 	int wnum = 0;
 	wchar_t **wargv = nullptr, **wenv = nullptr;
@@ -79,14 +89,16 @@ static const wchar_t *wide(const char *name)
 
 // Whether the registry can hold the name given, counted in the UTF-16 that
 // it stores.
-static bool fits_registry(const char *name)
+bool fits_registry(const char *name)
 {
 	const wchar_t *w = wide(name);
 	if (!w)
 		return false;
-	for (int part = 0; *w; w++)
-		if ((part = *w == L'\\' ? 0 : part + 1) > longest_key_name)
+	for (int part = 0; *w; w++) {
+		part = *w == L'\\' ? 0 : part + 1;
+		if (part > longest_key_name)
 			return false;
+	}
 	return true;
 }
 
@@ -95,7 +107,7 @@ static bool fits_registry(const char *name)
 // into characters before it reads the escapes: a trail byte 0x5C is part of
 // its character there, not a backslash. The lead bytes are learnt once, so
 // that no byte of the command costs a call into the system.
-static void learn_lead_bytes()
+void learn_lead_bytes()
 {
 	CPINFO cp;
 	if (!GetCPInfo(CP_ACP, &cp) || cp.MaxCharSize != 2)
@@ -107,7 +119,7 @@ static void learn_lead_bytes()
 
 // Whether the byte after a lead byte makes one character of the code page
 // with it; one that does not would be read together with what follows it.
-static bool completes(int lead, int c)
+bool completes(int lead, int c)
 {
 	const char pair[2] = {static_cast<char>(lead), static_cast<char>(c)};
 	wchar_t w[2];
@@ -115,68 +127,85 @@ static bool completes(int lead, int c)
 }
 #else
 // No translation here: Registry Editor scripts end their lines with CR LF.
+// The unlocked calls, inlined, as on Windows.
 #define EOL "\r\n"
-static int get(FILE *in) { return getc_unlocked(in); }
-static int put(int c, FILE *out) { return putc_unlocked(c, out); }
+[[gnu::always_inline]] inline int get(FILE *in) { return getc_unlocked(in); }
+[[gnu::always_inline]] inline int put(int c, FILE *out) { return putc_unlocked(c, out); }
+
+// The lead bytes of UTF-8's well-formed sequences, as Unicode tables them:
+// how many bytes follow each, and the range of the first that follows, which
+// leaves out overlong forms, surrogates and what lies beyond U+10FFFF.
+struct Lead {
+	unsigned char first, last;  // the lead bytes of the row
+	unsigned char follow;
+	unsigned char low, high;    // the second byte's range
+};
+const Lead leads[] = {
+	{0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+	{0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+	{0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+};
 
 // The UTF-16 code units that the character at s takes, s moved past it: a
 // character beyond U+FFFF takes two, and a byte that does not begin a
 // character of UTF-8 is taken as one character of its own.
-static int units(const unsigned char *&s)
+int units(const unsigned char *&s)
 {
-	const unsigned b = s[0];
-	const int follow = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : 0;
-	// The second byte's range, which leaves out overlong forms, surrogates
-	// and what lies beyond U+10FFFF.
-	const unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
-	const unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+	const Lead *l = std::find_if(std::begin(leads), std::end(leads),
+	                             [&](const Lead &each) { return s[0] >= each.first && s[0] <= each.last; });
 	int n = 1;
-	if (follow && s[1] >= low && s[1] <= high)
-		for (n = 2; n <= follow && (s[n] & 0xC0) == 0x80; n++)
+	if (l != std::end(leads) && s[1] >= l->low && s[1] <= l->high)
+		for (n = 2; n <= l->follow && (s[n] & 0xC0) == 0x80; n++)
 			;
-	if (n != follow + 1) {
+	if (l == std::end(leads) || n != l->follow + 1) {
 		s++;
 		return 1;
 	}
 	s += n;
-	return follow == 3 ? 2 : 1;
+	return l->follow == 3 ? 2 : 1;
 }
 
 // Whether the registry can hold the name given, counted in the UTF-16 that
 // a UTF-8 name becomes; the arguments here are the bytes that were given.
-static bool fits_registry(const char *name)
+bool fits_registry(const char *name)
 {
 	const auto *s = reinterpret_cast<const unsigned char *>(name);
-	for (int part = 0; *s;)
-		if (*s == '\\')
-			part = 0, s++;
-		else if ((part += units(s)) > longest_key_name)
+	int part = 0;
+	while (*s) {
+		if (*s == '\\') {
+			part = 0;
+			s++;
+			continue;
+		}
+		part += units(s);
+		if (part > longest_key_name)
 			return false;
+	}
 	return true;
 }
 
 // There is no code page here, and UTF-8 holds no backslash or double quote
 // inside a character: every byte stands for itself.
-static void learn_lead_bytes() {}
-static bool completes(int /*lead*/, int /*c*/) { return false; }
+void learn_lead_bytes() {}
+bool completes(int /*lead*/, int /*c*/) { return false; }
 #endif
 
-static const char head[] =
+const char head[] =
 	"Windows Registry Editor Version 5.00" EOL
 	EOL
 	"[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\";
-static const char mid[] = "\\command]" EOL "@=\"";
-static const char tail[] = "\"" EOL EOL;
+const char mid[] = "\\command]" EOL "@=\"";
+const char tail[] = "\"" EOL EOL;
 
 // A line break in the name would let the script open keys of its own.
-static bool breaks_line(const char *name) { return std::strpbrk(name, "\r\n"); }
+bool breaks_line(const char *name) { return std::strpbrk(name, "\r\n"); }
 
 // Registry Editor reads shell\\command as shell\command, so a name of
 // backslashes alone, or none, would set the menu's own "command" key.
-static bool names_no_entry(const char *name) { return !name[std::strspn(name, "\\")]; }
+bool names_no_entry(const char *name) { return !name[std::strspn(name, "\\")]; }
 
 // Whether the name makes the one key of an entry that the registry holds.
-static bool names_a_key(const char *name)
+bool names_a_key(const char *name)
 {
 	return !breaks_line(name) && !names_no_entry(name) && fits_registry(name);
 }
@@ -189,8 +218,8 @@ static bool names_a_key(const char *name)
 // The byte-order marks that Windows editors put before a text: UTF-8's,
 // which is dropped, and UTF-16's two, whose text a single-byte script
 // cannot carry. No two begin with the same byte.
-static const char utf8_mark[] = "\xEF\xBB\xBF";
-static const char *const marks[] = {utf8_mark, "\xFF\xFE", "\xFE\xFF"};
+const char utf8_mark[] = "\xEF\xBB\xBF";
+const char *const marks[] = {utf8_mark, "\xFF\xFE", "\xFE\xFF"};
 
 // The input's first bytes, read for as long as they go on as a mark does.
 struct Ahead {
@@ -199,7 +228,7 @@ struct Ahead {
 	const char *mark;  // the mark that they make whole, if they do
 };
 
-static Ahead read_ahead(FILE *in)
+Ahead read_ahead(FILE *in)
 {
 	Ahead a = {{get(in)}, 1, nullptr};
 	const char *const *m = std::find_if(std::begin(marks), std::end(marks), [&](const char *each) {
@@ -230,23 +259,24 @@ class Input {
 public:
 	explicit Input(FILE *f) : in(f), first(read_ahead(f)), i(first.mark ? first.count : 0) {}
 	bool unusable() const { return (first.mark && first.mark != utf8_mark) || std::ferror(in); }
-	// Called for every byte, in two places: a call would cost more than
-	// the copy.
+	// Called for every byte, in two places, as get() is.
 	[[gnu::always_inline]] int next() { return rarely(i < first.count) ? first.bytes[i++] : get(in); }
 	bool failed() const { return std::ferror(in); }
 };
 
 // Writes the script up to the opening quote of the value, or from its
 // closing quote on, through to the system; false if a write failed.
-static bool write_head(const char *name, FILE *out)
+bool write_head(const char *name, FILE *out)
 {
 	return std::fputs(head, out) != EOF && std::fputs(name, out) != EOF && std::fputs(mid, out) != EOF;
 }
-static bool write_tail(FILE *out) { return std::fputs(tail, out) != EOF && std::fflush(out) != EOF; }
+bool write_tail(FILE *out) { return std::fputs(tail, out) != EOF && std::fflush(out) != EOF; }
 
 // Larger buffers than the streams choose save system calls; these are small
 // enough that a one-line command touches nearly as much of them as a long one.
-static char ibuf[16 << 10], obuf[16 << 10];
+char ibuf[16 << 10], obuf[16 << 10];
+
+}  // namespace
 
 int main(int num, char *argv[])
 {
@@ -281,6 +311,7 @@ int main(int num, char *argv[])
 			if (k == leading) {
 				before = c;
 				c = in.next();
+				// cppcheck-suppress knownConditionTrueFalse ; no byte leads natively
 				if (!completes(before, c)) {
 					whole = false;
 					break;
