@@ -118,9 +118,12 @@ void learn_lead_bytes()
 }
 
 // Whether the byte after a lead byte makes one character of the code page
-// with it; one that does not would be read together with what follows it.
+// with it; one that does not would be read together with what follows it,
+// and the end of input makes none.
 bool completes(int lead, int c)
 {
+	if (c == EOF)
+		return false;
 	const char pair[2] = {static_cast<char>(lead), static_cast<char>(c)};
 	wchar_t w[2];
 	return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pair, 2, w, 2) == 1;
