@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, FailedOnce, testing::ValuesIn(rows),
 // these lengths, whichever size it has: the first write is theirs.
 TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
 {
-	for (size_t n : across_buffer_ends({4 << 10, 8 << 10, 16 << 10, 32 << 10, 64 << 10})) {
+	for (size_t n : across_buffer_ends(buffer_sizes)) {
 		Outcome r = faulty("write 1", {"E"}, std::string(n, 'x') + "\n");
 		ASSERT_EQ(r.status, 2) << n << "-byte command";
 		ASSERT_EQ(r.out, "") << n << "-byte command";

@@ -24,8 +24,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 

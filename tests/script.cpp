@@ -7,6 +7,8 @@ std::string script(const std::string &name, const std::string &value)
 	       "@=\"" + value + "\"\r\n\r\n";
 }
 
+const std::vector<size_t> buffer_sizes = {4 << 10, 8 << 10, 16 << 10, 32 << 10, 64 << 10};
+
 std::vector<size_t> across_buffer_ends(const std::vector<size_t> &buffer_sizes)
 {
 	std::vector<size_t> lengths;

@@ -9,6 +9,9 @@
 // its quotes (escaped already), with CR LF line ends.
 std::string script(const std::string &name, const std::string &value);
 
+// The sizes of output buffer that a stream may choose, 4 to 64 KiB.
+extern const std::vector<size_t> buffer_sizes;
+
 // Lengths of a command of one byte to a character, such as "x", that put
 // the script's closing lines across the end of an output buffer of each size
 // given, whatever the length of what goes before the value, up to 256 bytes.

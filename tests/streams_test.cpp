@@ -139,9 +139,7 @@ TEST(Failure, UnreadableInputWritesNothingWithStatus2)
 // the builds that run emulated try their own buffer's alone.
 TEST(Failure, ClosingLinesThatFailAreStatus2)
 {
-	const std::vector<size_t> sizes =
-		setup.launcher.empty() ? std::vector<size_t>{4 << 10, 8 << 10, 16 << 10, 32 << 10, 64 << 10}
-		                       : std::vector<size_t>{16 << 10};
+	const std::vector<size_t> sizes = setup.launcher.empty() ? buffer_sizes : std::vector<size_t>{16 << 10};
 	for (size_t n : across_buffer_ends(sizes)) {
 		Fd out(open("/dev/full", O_WRONLY));
 		Outcome r = scribe({"E"}, {std::string(n, 'x') + "\n", captured, out.fd});
