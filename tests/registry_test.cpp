@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -23,10 +24,6 @@ namespace {
 
 // The same key as the whole registry's export names it.
 const std::string classes = R"(HKEY_LOCAL_MACHINE\Software\Classes\Directory\Background\shell\)";
-
-// The Wine whose own rewrites of its registry were seen, below; another may
-// rewrite other keys, or hold a registry of another size.
-const std::string seen_wine = "wine-8.0 (Debian 8.0~repack-4)";
 
 // Whether an import may have made or changed this key: an entry that these
 // tests write, its sub-keys, or the keys on the way to it, under either name
@@ -48,10 +45,10 @@ bool allowed(const std::string &key)
 	});
 }
 
-// What Wine changes in its registry by itself, with no import at all, as
-// seen here by exporting the whole registry, starting a few programs, waiting
-// and exporting again, many times over: each a key (with its sub-keys, where
-// it ends in a backslash) and the lines that change in it, or all of them.
+// What Wine is known to change in its registry by itself, with no import at
+// all, at times that no test can wait for: each a key (with its sub-keys,
+// where it ends in a backslash) and the lines that change in it, or all of
+// them. What else this Wine changes by itself the test sees in the same run.
 struct Rewrite {
 	const char *key, *line, *why;
 };
@@ -70,10 +67,17 @@ const Rewrite wine_rewrites[] = {
 	 "\"DriverDateData\"=", "the display adapter's driver date, likewise"},
 };
 
+// The control set that CurrentControlSet links to, which a whole export
+// lists a second time under its own name (Wine 10 does, Wine 8 did not).
+const std::string current = R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\)";
+const std::string set001 = R"(HKEY_LOCAL_MACHINE\System\ControlSet001\)";
+
 // A key's lines less those that Wine rewrites by itself; nothing for a key
 // that it rewrites whole.
-std::optional<std::string> steady(const std::string &key, const std::string &lines)
+std::optional<std::string> steady(std::string key, const std::string &lines)
 {
+	if (lower(key).compare(0, set001.size(), lower(set001)) == 0)
+		key = current + key.substr(set001.size());
 	for (const Rewrite &w : wine_rewrites) {
 		std::string k = w.key;
 		bool tree = k.back() == '\\';
@@ -93,19 +97,27 @@ std::optional<std::string> steady(const std::string &key, const std::string &lin
 	return lines;
 }
 
+// The keys that differ from one export to the other, less what Wine is
+// known to rewrite by itself, each with how: "changed" or "removed".
+std::map<std::string, std::string> differences(const Keys &from, const Keys &to)
+{
+	std::map<std::string, std::string> changes;
+	for (const auto &[key, lines] : to) {
+		auto was = from.find(key);
+		if (was != from.end() ? steady(key, was->second) != steady(key, lines) : bool(steady(key, lines)))
+			changes[key] = "changed";
+	}
+	for (const auto &[key, lines] : from)
+		if (!to.count(key) && steady(key, lines))
+			changes[key] = "removed";
+	return changes;
+}
+
 // One import of every row's script and of several hundred random entries:
 // each random entry is read back exactly, and nothing outside the entries
 // changes.
 TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 {
-	// What Wine rewrites by itself, and how many keys its registry holds,
-	// were seen with one version of it.
-	Outcome version = wine({"--version"});
-	std::string running = version.out.substr(0, version.out.find('\n'));
-	ASSERT_EQ(running, seen_wine) << "the keys that Wine rewrites by itself, and the size of its registry, "
-	                                 "were seen with " << seen_wine << ", not with this Wine: look at them "
-	                                 "again (export the registry, start a few programs, wait, export it "
-	                                 "again) and say here what this one does";
 	unsigned seed = draw_seed();
 	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
 	std::mt19937 rng(seed);
@@ -124,11 +136,19 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 		spit(files.back(), scribe({t.entry}, {t.command}).out);
 	}
 
+	// A control: the same programs, with nothing to import, show what this
+	// Wine changes in its registry by itself meanwhile.
+	std::string nothing = dir + "nothing.reg";
+	spit(nothing, "Windows Registry Editor Version 5.00\r\n\r\n");
 	auto before = export_keys(dir, "");
 	ASSERT_TRUE(before);
+	import({nothing});
+	auto control = export_keys(dir, "");
+	ASSERT_TRUE(control);
 	import(files);
 	auto after = export_keys(dir, "");
 	ASSERT_TRUE(after);
+	const auto by_itself = differences(*before, *control);
 
 	for (size_t i = 0; i < drawn.size(); i++) {
 		const Drawn &d = drawn[i];
@@ -140,18 +160,12 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 		EXPECT_EQ((*after)[key], "") << "entry " << literal(d.name);
 	}
 	std::vector<std::string> stray;
-	for (const auto &[key, lines] : *after) {
-		auto was = before->find(key);
-		if (allowed(key) || (was != before->end() && steady(key, was->second) == steady(key, lines)))
-			continue;
-		if (was != before->end() || steady(key, lines))
-			stray.push_back("changed: " + key);
-	}
-	for (const auto &[key, lines] : *before)
-		if (!after->count(key) && !allowed(key) && steady(key, lines))
-			stray.push_back("removed: " + key);
-	EXPECT_TRUE(stray.empty()) << testing::PrintToString(stray);
-	// wine-8.0's fresh prefix holds some 2,400 keys.
+	for (const auto &[key, how] : differences(*control, *after))
+		if (!allowed(key) && !by_itself.count(key))
+			stray.push_back(how + ": " + key);
+	EXPECT_TRUE(stray.empty()) << testing::PrintToString(stray) << "\nchanged by Wine itself meanwhile: "
+	                           << testing::PrintToString(by_itself);
+	// A fresh prefix holds some 2,400 keys under Wine 8, 11,400 under Wine 10.
 	EXPECT_GT(after->size(), 1000u) << "the export held too few keys to be the whole registry";
 	EXPECT_TRUE(after->count(classes + "Open a terminal\\command"))
 		<< "the entries were not imported";
