@@ -7,6 +7,7 @@
 // byte as it stands, as Registry Editor reads it as part of the character.
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -57,7 +58,15 @@ constexpr Kinds fixed_kinds()
 	return k;
 }
 Kinds kinds = fixed_kinds();
-unsigned char &kind(int c) { return kinds.of[c + 1]; }
+// c is a byte or EOF, as getc gives it. Clang's analyser takes what getc
+// returns for any int, so it is told the bound, which costs no code.
+unsigned char &kind(int c)
+{
+#ifdef __clang__
+	__builtin_assume(c >= EOF && c <= UCHAR_MAX);
+#endif
+	return kinds.of[c + 1];
+}
 
 #ifdef _WIN32
 // The text stream turns each newline into CR LF itself.
