@@ -5,8 +5,6 @@
 //   sh ci      shell lines that .ci/run itself runs, in the source tree
 //   cmd        lines typed into cmd.exe, run under Wine's cmd in that folder
 //   bat        a batch file, run there under Wine's cmd
-//   powershell a PowerShell line of the form cmd /c '...': what is in the
-//              quotes runs as a cmd line (these machines have no PowerShell)
 //   reg FILE   the text that the blocks before it left in FILE, as Registry
 //              Editor reads it: UTF-16LE after its byte-order mark, code
 //              page 1252 without one; then imported
@@ -180,17 +178,6 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 		std::filesystem::copy_file(setup.program, dir + "verbScribe.exe");
 
 	// Runs lines of a kind that runs, in the document's folder or another.
-	auto lines_of = [&](const Block &b, std::string &lines) {
-		lines = b.text;
-		if (b.kind != "powershell")
-			return true;
-		const std::string open = "cmd /c '", close = "'\n";
-		if (b.text.rfind(open, 0) != 0 || b.text.size() <= open.size() + close.size() ||
-		    b.text.compare(b.text.size() - close.size(), close.size(), close) != 0)
-			return false;
-		lines = b.text.substr(open.size(), b.text.size() - open.size() - close.size()) + "\n";
-		return true;
-	};
 	auto run_lines = [&](const std::string &kind, const std::string &lines, const std::string &in,
 	                     const std::string &file) {
 		if (kind == "sh") {
@@ -243,9 +230,8 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 			if (!setup.windows && last != "sh")
 				continue;
 			EXPECT_EQ(as_read(slurp(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
-		} else if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "powershell" || b.kind == "bat"))) {
-			std::string lines;
-			ASSERT_TRUE(lines_of(b, lines)) << where << ": not of the form cmd /c '...'";
+		} else if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "bat"))) {
+			const std::string &lines = b.text;
 			in_sh = in_sh || b.kind == "sh";
 			Outcome r = run_lines(b.kind, lines, dir, file);
 			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
@@ -261,7 +247,7 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 				pasted += "[ \"$?\" = 0 ] || exit 1\n";
 		} else if (!setup.windows) {
 			// Left to the same test under Wine.
-			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "powershell" || b.kind == "reg")
+			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "reg")
 				<< where << ": a block of kind '" << b.kind << "' that no test runs";
 			last = b.kind;
 			continue;

@@ -1,5 +1,5 @@
-// The Windows README's blocks, under Wine alone: its cmd, batch and
-// PowerShell lines, and the scripts they write, imported.
+// The Windows README's blocks, under Wine alone: its cmd and batch lines,
+// and the scripts they write, imported.
 
 #include "readme.h"
 
