@@ -102,6 +102,41 @@ TEST(FailedRead, FirstReadWritesNothing)
 	EXPECT_EQ(r.err, "");
 }
 
+// The first bytes are read ahead for as long as they could be a byte-order
+// mark: a read that fails then writes nothing; one that fails once a byte
+// has shown there is none closes the script after what was read. Each input
+// is the whole file, which the first read takes; the second read fails.
+struct Early {
+	const char *name;
+	std::string in;
+	const char *value;  // the value of the script closed, or none
+};
+
+void PrintTo(const Early &r, std::ostream *os) { *os << r.name; }
+
+const Early early_reads[] = {
+	{"first_byte_of_the_utf8_mark", "\xEF", nullptr},
+	{"two_bytes_of_the_utf8_mark", "\xEF\xBB", nullptr},
+	{"first_byte_of_a_utf16_mark", "\xFF", nullptr},
+	{"byte_that_begins_no_mark", "a", "a"},
+	{"mark_broken_off", "\xEF" "a", "\xEF" "a"},
+	{"whole_utf8_mark", "\xEF\xBB\xBF", ""},
+};
+
+class FailedEarlyRead : public testing::TestWithParam<Early> {};
+
+TEST_P(FailedEarlyRead, EndsTheRunWithStatus2)
+{
+	const Early &row = GetParam();
+	Outcome r = faulty("read 2", {"E"}, row.in);
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.out, row.value ? script("E", row.value) : "");
+	EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, FailedEarlyRead, testing::ValuesIn(early_reads),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // A read that fails once the script is begun ends the value there: the
 // script is closed after a part of the command, and is not to be imported.
 TEST(FailedRead, LaterReadClosesTheScriptWithStatus2)
