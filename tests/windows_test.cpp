@@ -10,15 +10,9 @@
 #include "run.h"
 #include "trips.h"
 
-#include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
-#include <random>
-#include <set>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
