@@ -33,8 +33,10 @@ namespace {
 // Registry Editor opens no key whose name, in UTF-16 code units, is longer.
 const int longest_key_name = 255;
 
-// What a byte of the command does in the value.
-enum : unsigned char { copied, escaped, ending, foreign, leading };
+// What a byte of the command does in the value: written as it stands;
+// written after a backslash; ends the command; ends the value short of it,
+// with status 2; begins a character of two bytes.
+enum Kind : unsigned char { copied, escaped, ending, cut_short, leading };
 
 // What each byte read does, the end of input at the front of the table.
 // Registry Editor takes a CR alone for a line break, so it would cut the
@@ -44,7 +46,7 @@ enum : unsigned char { copied, escaped, ending, foreign, leading };
 // without its mark does. Under a double-byte code page the Windows build
 // marks the lead bytes at start.
 struct Kinds {
-	unsigned char of[257];
+	Kind of[257];
 };
 constexpr Kinds fixed_kinds()
 {
@@ -52,7 +54,7 @@ constexpr Kinds fixed_kinds()
 	static_assert(copied == 0, "a table that starts zeroed copies every byte");
 	for (const int c : {EOF, int('\n'), int('\r'), 0x1A})
 		k.of[c + 1] = ending;
-	k.of['\0' + 1] = foreign;
+	k.of['\0' + 1] = cut_short;
 	for (const int c : {int('\\'), int('"')})
 		k.of[c + 1] = escaped;
 	return k;
@@ -60,7 +62,7 @@ constexpr Kinds fixed_kinds()
 Kinds kinds = fixed_kinds();
 // c is a byte or EOF, as getc gives it. Clang's analyser takes what getc
 // returns for any int, so it is told the bound, which costs no code.
-unsigned char &kind(int c)
+Kind &kind(int c)
 {
 #ifdef __clang__
 	__builtin_assume(c >= EOF && c <= UCHAR_MAX);
@@ -73,15 +75,19 @@ unsigned char &kind(int c)
 #define EOL "\n"
 // stdin and stdout are used from this one thread only: their locks buy nothing.
 // Each is called for every byte, and in several places, where GCC would
-// rather make a call of it than copy it.
+// rather make a call of it than copy it. A write whose failure went unseen
+// would let the run go on past it; the compiler says where one is.
 [[gnu::always_inline]] inline int get(FILE *in) { return _getc_nolock(in); }
-[[gnu::always_inline]] inline int put(int c, FILE *out) { return _putc_nolock(c, out); }
+[[gnu::always_inline, gnu::warn_unused_result]] inline int put(int c, FILE *out) { return _putc_nolock(c, out); }
 
 // The runtime makes main's arguments out of the wide command line through the
 // ANSI code page, where a character that the code page lacks becomes "?" or
 // one that looks like it, and a quotation mark of another width even moves
 // where an argument ends. Such a name would name another entry. Returns the
 // name as the registry stores it, or nothing where it is not the name given.
+// The name is turned back as Registry Editor turns the script, with no flag:
+// the bytes of code page 932 that map to U+F8F0 to U+F8F3 name those
+// characters there, and the comparison alone says whether they were given.
 const wchar_t *wide(const char *name)
 {
 	int wnum = 0;
@@ -90,7 +96,7 @@ const wchar_t *wide(const char *name)
 	// No argument is longer than the command line's 32,767 characters.
 	static wchar_t given[32768];
 	if (__wgetmainargs(&wnum, &wargv, &wenv, 0, &newmode) != 0 || wnum != 2 ||
-	    !MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, given, 32768) ||
+	    !MultiByteToWideChar(CP_ACP, 0, name, -1, given, 32768) ||
 	    std::wcscmp(given, wargv[1]) != 0)
 		return nullptr;
 	return wargv[1];
@@ -139,10 +145,10 @@ bool completes(int lead, int c)
 }
 #else
 // No translation here: Registry Editor scripts end their lines with CR LF.
-// The unlocked calls, inlined, as on Windows.
+// The unlocked calls, inlined and their writes checked, as on Windows.
 #define EOL "\r\n"
 [[gnu::always_inline]] inline int get(FILE *in) { return getc_unlocked(in); }
-[[gnu::always_inline]] inline int put(int c, FILE *out) { return putc_unlocked(c, out); }
+[[gnu::always_inline, gnu::warn_unused_result]] inline int put(int c, FILE *out) { return putc_unlocked(c, out); }
 
 // The lead bytes of UTF-8's well-formed sequences, as Unicode tables them:
 // how many bytes follow each, and the range of the first that follows, which
@@ -158,10 +164,10 @@ const Lead leads[] = {
 	{0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
-// The UTF-16 code units that the character at s takes, s moved past it: a
-// character beyond U+FFFF takes two, and a byte that does not begin a
-// character of UTF-8 is taken as one character of its own.
-int units(const unsigned char *&s)
+// Takes the character at s, and moves s past it: how many UTF-16 code units
+// it takes. A character beyond U+FFFF takes two, and a byte that does not
+// begin a character of UTF-8 is taken as one character of its own.
+int take_units(const unsigned char *&s)
 {
 	const Lead *l = std::find_if(std::begin(leads), std::end(leads),
 	                             [&](const Lead &each) { return s[0] >= each.first && s[0] <= each.last; });
@@ -189,7 +195,7 @@ bool fits_registry(const char *name)
 			s++;
 			continue;
 		}
-		part += units(s);
+		part += take_units(s);
 		if (part > longest_key_name)
 			return false;
 	}
@@ -234,15 +240,15 @@ const char utf8_mark[] = "\xEF\xBB\xBF";
 const char *const marks[] = {utf8_mark, "\xFF\xFE", "\xFE\xFF"};
 
 // The input's first bytes, read for as long as they go on as a mark does.
-struct Ahead {
+struct Opening {
 	int bytes[3];
 	int count;
 	const char *mark;  // the mark that they make whole, if they do
 };
 
-Ahead read_ahead(FILE *in)
+Opening read_opening(FILE *in)
 {
-	Ahead a = {{get(in)}, 1, nullptr};
+	Opening a = {{get(in)}, 1, nullptr};
 	const char *const *m = std::find_if(std::begin(marks), std::end(marks), [&](const char *each) {
 		return a.bytes[0] == static_cast<unsigned char>(each[0]);
 	});
@@ -265,28 +271,39 @@ Ahead read_ahead(FILE *in)
 // before the stream's.
 class Input {
 	FILE *in;
-	Ahead first;
-	int i;
+	Opening opening;
+	int given;  // how many of the opening's bytes next() has given
 
 public:
-	explicit Input(FILE *f) : in(f), first(read_ahead(f)), i(first.mark ? first.count : 0) {}
-	bool unusable() const { return (first.mark && first.mark != utf8_mark) || std::ferror(in); }
+	explicit Input(FILE *f) : in(f), opening(read_opening(f)), given(opening.mark ? opening.count : 0) {}
+	bool unusable() const { return (opening.mark && opening.mark != utf8_mark) || std::ferror(in); }
 	// Called for every byte, in two places, as get() is.
-	[[gnu::always_inline]] int next() { return rarely(i < first.count) ? first.bytes[i++] : get(in); }
+	[[gnu::always_inline]] int next()
+	{
+		return rarely(given < opening.count) ? opening.bytes[given++] : get(in);
+	}
 	bool failed() const { return std::ferror(in); }
 };
 
-// Writes the script up to the opening quote of the value, or from its
-// closing quote on, through to the system; false if a write failed.
+// Writes the script up to the opening quote of the value; false if a write
+// failed.
 bool write_head(const char *name, FILE *out)
 {
 	return std::fputs(head, out) != EOF && std::fputs(name, out) != EOF && std::fputs(mid, out) != EOF;
 }
-bool write_tail(FILE *out) { return std::fputs(tail, out) != EOF && std::fflush(out) != EOF; }
 
-// Larger buffers than the streams choose save system calls; these are small
-// enough that a one-line command touches nearly as much of them as a long one.
-char ibuf[16 << 10], obuf[16 << 10];
+// Writes the script from the closing quote of its value on, through to the
+// system: the exit status, 0 where the value holds the whole command and
+// every write went through.
+int write_tail(FILE *out, bool whole)
+{
+	const bool closed = std::fputs(tail, out) != EOF && std::fflush(out) != EOF;
+	return closed && whole ? 0 : 2;
+}
+
+// Larger buffers than the streams choose save system calls; the build sets
+// their size.
+char ibuf[VERBSCRIBE_BUFFER_SIZE], obuf[VERBSCRIBE_BUFFER_SIZE];
 
 }  // namespace
 
@@ -305,37 +322,42 @@ int main(int num, char *argv[])
 	if (in.unusable() || !write_head(argv[1], out))
 		return 2;
 
-	// Each byte as its kind says. A NUL, or a lead byte that the byte after
-	// it does not complete, ends the value short of the command; a write
-	// that fails ends the run.
-	bool whole = true;
-	for (;;) {
+	// Each byte as its kind says, until one ends the command or the value.
+	// A write that fails ends the run.
+	Kind end = copied;  // what ended the copy
+	while (end == copied) {
 		int c = in.next();
-		const int k = kind(c);
+		const Kind k = kind(c);
 		if (rarely(k != copied)) {
-			if (k == ending || k == foreign) {
-				whole = k == ending;
+			switch (k) {
+			case copied:  // taken above
 				break;
-			}
-			// What goes before c: a backslash, or the lead byte of the
-			// character that c completes, copied with it as it stands.
-			int before = '\\';
-			if (k == leading) {
-				before = c;
+			case ending:
+			case cut_short:
+				end = k;
+				continue;
+			case escaped:
+				if (put('\\', out) == EOF)
+					return 2;
+				break;
+			case leading: {
+				// Copied with the byte after it, as it stands, where that
+				// completes a character; the value ends short where not.
+				const int lead = c;
 				c = in.next();
 				// cppcheck-suppress knownConditionTrueFalse ; no byte leads natively
-				if (!completes(before, c)) {
-					whole = false;
-					break;
+				if (!completes(lead, c)) {
+					end = cut_short;
+					continue;
 				}
+				if (put(lead, out) == EOF)
+					return 2;
+				break;
 			}
-			if (put(before, out) == EOF)
-				return 2;
+			}
 		}
 		if (put(c, out) == EOF)
 			return 2;
 	}
-	const bool read = !in.failed();
-	const bool closed = write_tail(out);
-	return closed && read && whole ? 0 : 2;
+	return write_tail(out, end == ending && !in.failed());
 }

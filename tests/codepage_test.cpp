@@ -9,18 +9,23 @@
 #include "regedit.h"
 #include "run.h"
 #include "script.h"
+#include "trips.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <set>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 
 std::string locale_of(unsigned code_page)
 {
@@ -107,6 +112,80 @@ TEST_P(DoubleByte, CopiesCharactersAndRefusesBrokenOnes)
 INSTANTIATE_TEST_SUITE_P(Rows, DoubleByte, testing::ValuesIn(rows),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A NUL ends the command under a double-byte code page too, at once: with
+// the pipe's writer still there, the run ends without waiting for a byte
+// that would complete a character of it.
+TEST(DoubleByte, NulEndsTheCommandWhileTheWriterWaits)
+{
+	NEEDS_LOCALE(locale_of(936));
+	WineLocale in(locale_of(936));
+	int p[2];
+	ASSERT_EQ(pipe(p), 0);
+	ASSERT_EQ(write(p[1], "a\0", 2), 2);
+	// The writer: it holds the pipe open for 20 seconds, or until killed.
+	pid_t writer = fork();
+	ASSERT_GE(writer, 0);
+	if (writer == 0) {
+		close(p[0]);
+		sleep(20);
+		_exit(0);
+	}
+	close(p[1]);
+	const auto start = std::chrono::steady_clock::now();
+	Outcome r = scribe({"E"}, {"", p[0]});
+	const auto took = std::chrono::steady_clock::now() - start;
+	kill(writer, SIGKILL);
+	waitpid(writer, nullptr, 0);
+	close(p[0]);
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.out, script("E", "a"));
+	EXPECT_LT(took, std::chrono::seconds(10)) << "the run waited for the writer";
+}
+
+// Into a full device under code page 932, the first write is that of a lead
+// byte, which the output buffer ends in: the run ends there, having read no
+// more than the command's first buffer, as with every other part.
+TEST(DoubleByte, FailedWriteOfALeadByteEndsTheRun)
+{
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	const size_t value_at = script("E", "").size() - std::string("\"\r\n\r\n").size();
+	std::string command((buffer_size - value_at) % 2, 'x');
+	while (command.size() < 4 * buffer_size)
+		command += "\x95\x5c";
+	const std::string file = test_folder() + "command.txt";
+	spit(file, command + "\n");
+	int fd = open(file.c_str(), O_RDONLY), out = open("/dev/full", O_WRONLY);
+	ASSERT_GE(fd, 0);
+	ASSERT_GE(out, 0);
+	Outcome r = scribe({"E"}, {"", fd, out});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err, "");
+	EXPECT_LE(lseek(fd, 0, SEEK_CUR), off_t(buffer_size)) << "bytes read";
+	close(fd);
+	close(out);
+}
+
+// Code page 932 holds U+F8F0 to U+F8F3 as the single bytes A0, FD, FE and
+// FF, which it maps to them and back: a name of them is the name given, and
+// Registry Editor imports it as that key.
+TEST(DoubleByte, PrivateUseCharactersOf932AreNamesLikeAnyOther)
+{
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	const std::string name = "\xef\xa3\xb0\xef\xa3\xb1\xef\xa3\xb2\xef\xa3\xb3";
+	Outcome r = scribe({name}, {"x\n"});
+	ASSERT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, script("\xa0\xfd\xfe\xff", "x"));
+	std::string dir = test_folder();
+	spit(dir + "private.reg", r.out);
+	import({dir + "private.reg"});
+	auto keys = export_keys(dir, shell + name);
+	ASSERT_TRUE(keys) << "nothing was imported";
+	EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value("x")}}));
+	EXPECT_EQ(wine({"reg", "delete", shell + name, "/f"}).status, 0);
+}
+
 TEST(DoubleByte, Utf16InputWritesNothing)
 {
 	NEEDS_LOCALE(locale_of(932));
@@ -148,12 +227,6 @@ bool on_the_way(const std::string &key, const std::set<std::string> &paths)
 }
 
 class CodePages : public testing::TestWithParam<CodePage> {};
-
-}  // namespace
-
-void PrintTo(const CodePage &cp, std::ostream *os) { *os << "code page " << cp.number; }
-
-namespace {
 
 // Random entries of the code page's own characters, written, imported and
 // exported in its locale, come back exactly and make no other key; a name
@@ -234,10 +307,6 @@ TEST(LinuxScript, Utf16ImportsExactlyInEveryLocale)
 		EXPECT_EQ(wine({"reg", "delete", shell + name, "/f"}).status, 0);
 	}
 }
-
-}  // namespace
-
-namespace {
 
 // A script that the native program writes in UTF-8 and iconv then turns
 // into code page 932: read right under 932, 表 (95 5C) and ソ (83 5C)

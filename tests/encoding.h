@@ -2,6 +2,7 @@
 // and in UTF-16, as Registry Editor exports them.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ struct CodePage {
 	unsigned number;
 	std::string locale;
 };
+// As a test that it is the parameter of names it.
+inline void PrintTo(const CodePage &cp, std::ostream *os) { *os << "code page " << cp.number; }
 // The fourteen that Windows ships, as tests/code-pages lists them.
 const std::vector<CodePage> &code_pages();
 

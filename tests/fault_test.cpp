@@ -26,14 +26,6 @@ Outcome faulty(const std::string &fault, const std::vector<std::string> &args, c
 	return r;
 }
 
-std::string joined(size_t parts, const std::string &part)
-{
-	std::string name = part;
-	while (--parts)
-		name += "\\" + part;
-	return name;
-}
-
 struct Row {
 	const char *name;
 	std::vector<std::string> args;
@@ -44,15 +36,17 @@ struct Row {
 
 void PrintTo(const Row &r, std::ostream *os) { *os << r.name; }
 
-// A name of 300 parts of 255 characters fills any output buffer of up to
-// 64 KiB before it ends. Of a command of backslashes alone, every other byte
-// written is the escape: a head of one length or the next puts it at the
-// end of the buffer.
+// The first write of each row is that of one part of the script, which
+// the output buffer ends in: a name that ends past the buffer; one that
+// fills it to the last byte, so that the text after it writes; of a command
+// of backslashes alone, every other byte written is the escape, and a head
+// of one length or the next puts it at the end of the buffer; a copied byte.
 const Row rows[] = {
-	{"name", {joined(300, std::string(255, 'a'))}, "x\n", "write 1", ""},
-	{"escape_after_a_head_of_even_length", {"E"}, std::string(128 << 10, '\\') + "\n", "write 1", ""},
-	{"escape_after_a_head_of_odd_length", {"EE"}, std::string(128 << 10, '\\') + "\n", "write 1", ""},
-	{"copied_byte", {"E"}, std::string(128 << 10, 'x') + "\n", "write 1", ""},
+	{"name", {name_of(buffer_size - before_name() + 1)}, "x\n", "write 1", ""},
+	{"text_after_the_name", {name_of(buffer_size - before_name())}, "x\n", "write 1", ""},
+	{"escape_after_a_head_of_even_length", {"E"}, std::string(2 * buffer_size, '\\') + "\n", "write 1", ""},
+	{"escape_after_a_head_of_odd_length", {"EE"}, std::string(2 * buffer_size, '\\') + "\n", "write 1", ""},
+	{"copied_byte", {"E"}, std::string(2 * buffer_size, 'x') + "\n", "write 1", ""},
 };
 
 class FailedOnce : public testing::TestWithParam<Row> {};
@@ -70,11 +64,11 @@ TEST_P(FailedOnce, EndsTheRunWithStatus2)
 INSTANTIATE_TEST_SUITE_P(Writes, FailedOnce, testing::ValuesIn(rows),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The closing lines fall across the end of an output buffer for some of
-// these lengths, whichever size it has: the first write is theirs.
+// The closing lines fall across the end of the output buffer for some of
+// these lengths: the first write is theirs.
 TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
 {
-	for (size_t n : across_buffer_ends(buffer_sizes)) {
+	for (size_t n : across_buffer_end()) {
 		Outcome r = faulty("write 1", {"E"}, std::string(n, 'x') + "\n");
 		ASSERT_EQ(r.status, 2) << n << "-byte command";
 		ASSERT_EQ(r.out, "") << n << "-byte command";
@@ -85,7 +79,7 @@ TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
 // wrote begins the script, and nothing follows it.
 TEST(FailedOnce, WritesBeforeTheFailedOneGoThrough)
 {
-	const std::string command(128 << 10, 'x');
+	const std::string command(4 * buffer_size, 'x');
 	Outcome r = faulty("write 2", {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 2);
 	const std::string whole = script("E", command);
@@ -141,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, FailedEarlyRead, testing::ValuesIn(early_reads),
 // script is closed after a part of the command, and is not to be imported.
 TEST(FailedRead, LaterReadClosesTheScriptWithStatus2)
 {
-	const std::string command(256 << 10, 'x');
+	const std::string command(4 * buffer_size, 'x');
 	Outcome r = faulty("read 2", {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 2);
 	const std::string empty = script("E", "");
@@ -156,10 +150,10 @@ TEST(FailedRead, LaterReadClosesTheScriptWithStatus2)
 // the fault's doing.
 TEST(FailedOnce, NoFaultWritesTheScript)
 {
-	const std::string command(128 << 10, '\\');
+	const std::string command(2 * buffer_size, '\\');
 	Outcome r = faulty("write 0", {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 0);
-	EXPECT_TRUE(r.out == script("E", std::string(256 << 10, '\\')));
+	EXPECT_TRUE(r.out == script("E", command + command));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "script.h"
 
+#include <utility>
+
 std::string script(const std::string &name, const std::string &value)
 {
 	return "Windows Registry Editor Version 5.00\r\n\r\n"
@@ -7,13 +9,23 @@ std::string script(const std::string &name, const std::string &value)
 	       "@=\"" + value + "\"\r\n\r\n";
 }
 
-const std::vector<size_t> buffer_sizes = {4 << 10, 8 << 10, 16 << 10, 32 << 10, 64 << 10};
+size_t before_name() { return script("\x01", "").find('\x01'); }
 
-std::vector<size_t> across_buffer_ends(const std::vector<size_t> &buffer_sizes)
+std::string name_of(size_t n)
+{
+	std::string name;
+	while (name.size() < n)
+		name += name.size() % 256 == 255 ? '\\' : 'a';
+	// A name that ends in a backslash names no part there.
+	if (n > 1 && name.back() == '\\')
+		std::swap(name[n - 1], name[n - 2]);
+	return name;
+}
+
+std::vector<size_t> across_buffer_end()
 {
 	std::vector<size_t> lengths;
-	for (size_t size : buffer_sizes)
-		for (size_t before = 0; before <= 256 + 4; before++)
-			lengths.push_back(size - before);
+	for (size_t before = 0; before <= 256 + 4; before++)
+		lengths.push_back(buffer_size - before);
 	return lengths;
 }

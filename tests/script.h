@@ -1,4 +1,5 @@
-// The script that the program writes, spelt once for every test.
+// The script that the program writes, spelt once for every test, and the
+// lengths that put its parts across the end of the program's output buffer.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +10,17 @@
 // its quotes (escaped already), with CR LF line ends.
 std::string script(const std::string &name, const std::string &value);
 
-// The sizes of output buffer that a stream may choose, 4 to 64 KiB.
-extern const std::vector<size_t> buffer_sizes;
+// The bytes in each of the program's two stream buffers, as the build sets
+// them.
+constexpr size_t buffer_size = VERBSCRIBE_BUFFER_SIZE;
+
+// How many bytes of the script come before the entry name.
+size_t before_name();
+
+// A name of n bytes, parts of 255 characters or fewer between backslashes.
+std::string name_of(size_t n);
 
 // Lengths of a command of one byte to a character, such as "x", that put
-// the script's closing lines across the end of an output buffer of each size
-// given, whatever the length of what goes before the value, up to 256 bytes.
-std::vector<size_t> across_buffer_ends(const std::vector<size_t> &buffer_sizes);
+// the script's closing lines across the end of the output buffer, whatever
+// the length of what goes before the value, up to 256 bytes.
+std::vector<size_t> across_buffer_end();

@@ -162,4 +162,51 @@ TEST_P(Script, WritesExactly)
 INSTANTIATE_TEST_SUITE_P(Rows, Script, testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Each row of UTF-8's table of well-formed lead bytes at both its ends: its
+// first lead with the lowest second byte that it takes, and its last lead
+// with the highest. A name of 255 UTF-16 units of one such character fits,
+// as it would not if one of its bytes were taken for a unit of its own.
+// Code page 1252 has none of them, so the Windows build refuses them all.
+struct Edge {
+	const char *name;
+	std::string character;
+};
+
+void PrintTo(const Edge &e, std::ostream *os) { *os << e.name; }
+
+const Edge edges[] = {
+	{"c2_80", "\xc2\x80"},
+	{"df_bf", "\xdf\xbf"},
+	{"e0_a0_80", "\xe0\xa0\x80"},
+	{"e0_bf_bf", "\xe0\xbf\xbf"},
+	{"e1_80_80", "\xe1\x80\x80"},
+	{"ec_bf_bf", "\xec\xbf\xbf"},
+	{"ed_80_80", "\xed\x80\x80"},
+	{"ed_9f_bf", "\xed\x9f\xbf"},
+	{"ee_80_80", "\xee\x80\x80"},
+	{"ef_bf_bf", "\xef\xbf\xbf"},
+	{"f0_90_80_80", "\xf0\x90\x80\x80"},
+	{"f0_bf_bf_bf", "\xf0\xbf\xbf\xbf"},
+	{"f1_80_80_80", "\xf1\x80\x80\x80"},
+	{"f3_bf_bf_bf", "\xf3\xbf\xbf\xbf"},
+	{"f4_80_80_80", "\xf4\x80\x80\x80"},
+	{"f4_8f_bf_bf", "\xf4\x8f\xbf\xbf"},
+};
+
+class NameOf255Units : public testing::TestWithParam<Edge> {};
+
+TEST_P(NameOf255Units, Fits)
+{
+	const std::string &c = GetParam().character;
+	// A character of four bytes takes two units.
+	const std::string name = c.size() == 4 ? times(127, c) + "a" : times(255, c);
+	Outcome r = scribe({name}, {"x\n"});
+	const Expected want = setup.windows ? lost_on_windows : Expected{0, script(name, "x")};
+	EXPECT_EQ(r.status, want.status);
+	EXPECT_EQ(r.out, want.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(LeadTable, NameOf255Units, testing::ValuesIn(edges),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -107,11 +107,47 @@ TEST_P(FailedWrite, EndsTheRunWithStatus2)
 	EXPECT_EQ(r.err, "");
 	off_t read = lseek(in.fd, 0, SEEK_CUR);
 	EXPECT_GT(read, 0);
-	EXPECT_LE(read, 256 << 10) << "bytes read of the 64 MiB line";
+	EXPECT_LE(read, buffer_size) << "bytes read of the 64 MiB line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, FailedWrite, testing::ValuesIn(sinks),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Into a full device, the first write of each of these is that of one part
+// of the script, which the output buffer ends in: the run ends there, with
+// status 2, having read no more than the command's first buffer. A write
+// left unchecked shows as more read: the program goes on, and Windows'
+// runtime takes what follows a failed write into an emptied buffer.
+TEST(FailedWrite, EachPartsWriteEndsTheRun)
+{
+	struct Part {
+		const char *name;
+		std::vector<std::string> args;
+		std::string in;
+	};
+	const size_t value_at = script("E", "").size() - std::string("\"\r\n\r\n").size();
+	const std::string rest(4 * buffer_size, 'x');
+	std::vector<Part> parts = {
+		{"a copied byte", {"E"}, rest},
+		{"an escape", {"E"}, std::string(buffer_size - value_at, 'x') + "\\" + rest},
+	};
+	// Windows hands a program a command line of at most 32,767 characters.
+	if (!setup.windows || buffer_size < 32000) {
+		parts.push_back({"the name", {name_of(buffer_size - before_name() + 1)}, rest});
+		parts.push_back({"the text after the name", {name_of(buffer_size - before_name())}, rest});
+	}
+	for (const Part &part : parts) {
+		SCOPED_TRACE(std::string("the first write is that of ") + part.name);
+		Fd in(text_file(part.in + "\n"));
+		Fd out(open("/dev/full", O_WRONLY));
+		Outcome r = scribe(part.args, {"", in.fd, out.fd});
+		EXPECT_EQ(r.status, 2);
+		EXPECT_EQ(r.err, "");
+		// What the input's offset shows: what the runtime read (Windows'), or
+		// what the program took of it, which glibc seeks back to at exit.
+		EXPECT_LE(lseek(in.fd, 0, SEEK_CUR), off_t(buffer_size)) << "bytes read";
+	}
+}
 
 TEST(Failure, ClosedStandardOutputIsStatus2)
 {
@@ -134,13 +170,11 @@ TEST(Failure, UnreadableInputWritesNothingWithStatus2)
 }
 
 // The closing lines are the last that the program writes, and a failure
-// there must be seen as any other is. Their bytes fall across the end of an
-// output buffer for some of these lengths, whichever size the buffer has;
-// the builds that run emulated try their own buffer's alone.
+// there must be seen as any other is. Their bytes fall across the end of the
+// output buffer for some of these lengths.
 TEST(Failure, ClosingLinesThatFailAreStatus2)
 {
-	const std::vector<size_t> sizes = setup.launcher.empty() ? buffer_sizes : std::vector<size_t>{16 << 10};
-	for (size_t n : across_buffer_ends(sizes)) {
+	for (size_t n : across_buffer_end()) {
 		Fd out(open("/dev/full", O_WRONLY));
 		Outcome r = scribe({"E"}, {std::string(n, 'x') + "\n", captured, out.fd});
 		ASSERT_EQ(r.status, 2) << n << "-byte command";
