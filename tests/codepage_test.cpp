@@ -149,7 +149,7 @@ TEST(DoubleByte, FailedWriteOfALeadByteEndsTheRun)
 {
 	NEEDS_LOCALE(locale_of(932));
 	WineLocale in(locale_of(932));
-	const size_t value_at = script("E", "").size() - std::string("\"\r\n\r\n").size();
+	const size_t value_at = before_value("E");
 	std::string command((buffer_size - value_at) % 2, 'x');
 	while (command.size() < 4 * buffer_size)
 		command += "\x95\x5c";

@@ -11,6 +11,8 @@ std::string script(const std::string &name, const std::string &value)
 
 size_t before_name() { return script("\x01", "").find('\x01'); }
 
+size_t before_value(const std::string &name) { return script(name, "\x01").find('\x01'); }
+
 std::string name_of(size_t n)
 {
 	std::string name;

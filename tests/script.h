@@ -14,8 +14,10 @@ std::string script(const std::string &name, const std::string &value);
 // them.
 constexpr size_t buffer_size = VERBSCRIBE_BUFFER_SIZE;
 
-// How many bytes of the script come before the entry name.
+// How many bytes of the script come before the entry name, and before the
+// value for an entry of that name.
 size_t before_name();
+size_t before_value(const std::string &name);
 
 // A name of n bytes, parts of 255 characters or fewer between backslashes.
 std::string name_of(size_t n);

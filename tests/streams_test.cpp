@@ -125,7 +125,7 @@ TEST(FailedWrite, EachPartsWriteEndsTheRun)
 		std::vector<std::string> args;
 		std::string in;
 	};
-	const size_t value_at = script("E", "").size() - std::string("\"\r\n\r\n").size();
+	const size_t value_at = before_value("E");
 	const std::string rest(4 * buffer_size, 'x');
 	std::vector<Part> parts = {
 		{"a copied byte", {"E"}, rest},
