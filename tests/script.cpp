@@ -1,5 +1,8 @@
 #include "script.h"
 
+#include "run.h"
+
+#include <algorithm>
 #include <utility>
 
 std::string script(const std::string &name, const std::string &value)
@@ -9,9 +12,21 @@ std::string script(const std::string &name, const std::string &value)
 	       "@=\"" + value + "\"\r\n\r\n";
 }
 
-size_t before_name() { return script("\x01", "").find('\x01'); }
+namespace {
 
-size_t before_value(const std::string &name) { return script(name, "\x01").find('\x01'); }
+// The bytes of the script before the first \x01 in it, as the output
+// buffer holds them; the script's only CRs are those of its line ends.
+size_t held_before_mark(const std::string &text)
+{
+	const std::string before = text.substr(0, text.find('\x01'));
+	return before.size() - (setup.windows ? size_t(std::count(before.begin(), before.end(), '\r')) : 0);
+}
+
+}  // namespace
+
+size_t before_name() { return held_before_mark(script("\x01", "")); }
+
+size_t before_value(const std::string &name) { return held_before_mark(script(name, "\x01")); }
 
 std::string name_of(size_t n)
 {

@@ -14,8 +14,10 @@ std::string script(const std::string &name, const std::string &value);
 // them.
 constexpr size_t buffer_size = VERBSCRIBE_BUFFER_SIZE;
 
-// How many bytes of the script come before the entry name, and before the
-// value for an entry of that name.
+// How many bytes the program's output buffer holds before the entry name,
+// and before the value for an entry of that name: the script's own, but
+// that the Windows build's text stream holds each line end as LF alone, and
+// makes it CR LF only as it writes the buffer out.
 size_t before_name();
 size_t before_value(const std::string &name);
 
