@@ -3,6 +3,7 @@
 #include "run.h"
 #include "script.h"
 
+#include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,9 @@ const Case cases[] = {
 	 lost_on_windows},
 	{"name_outside_cp1252_polish", {"\xc5\x81\xc3\xb3" "d\xc5\xba"}, "x\n", 0,
 	 script("\xc5\x81\xc3\xb3" "d\xc5\xba", "x"), lost_on_windows},
+	// The whole wide name is the one given, not only its first part.
+	{"long_first_part_then_outside_cp1252", {std::string(255, 'a') + "\\\xc5\x81\xc3\xb3" "d\xc5\xba"}, "x\n", 0,
+	 script(std::string(255, 'a') + "\\\xc5\x81\xc3\xb3" "d\xc5\xba", "x"), lost_on_windows},
 	{"help_is_a_name", {"--help"}, "x\n", 0, script("--help", "x")},
 	{"slash_option_is_a_name", {"/?"}, "x\n", 0, script("/?", "x")},
 	{"name_of_255_characters", {std::string(255, 'a')}, "x\n", 0, script(std::string(255, 'a'), "x")},
@@ -208,5 +212,68 @@ TEST_P(NameOf255Units, Fits)
 
 INSTANTIATE_TEST_SUITE_P(LeadTable, NameOf255Units, testing::ValuesIn(edges),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The byte just below the lowest second byte that each row of the table
+// takes: with it, the lead and what follows are no character, and count a
+// unit each, so that a name of 256 bytes of them is one unit too long.
+const Edge below[] = {
+	{"c2_7f", "\xc2\x7f"},
+	{"e0_9f_80", "\xe0\x9f\x80"},
+	{"e1_7f_80", "\xe1\x7f\x80"},
+	{"ed_7f_80", "\xed\x7f\x80"},
+	{"ee_7f_80", "\xee\x7f\x80"},
+	{"f0_8f_80_80", "\xf0\x8f\x80\x80"},
+	{"f1_7f_80_80", "\xf1\x7f\x80\x80"},
+	{"f4_7f_80_80", "\xf4\x7f\x80\x80"},
+};
+
+class NameOf256Bytes : public testing::TestWithParam<Edge> {};
+
+TEST_P(NameOf256Bytes, IsRefused)
+{
+	const std::string &c = GetParam().character;
+	const std::string name = times(256 / c.size(), c) + std::string(256 % c.size(), 'a');
+	Outcome r = scribe({name}, {"x\n"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowTheLeadTable, NameOf256Bytes, testing::ValuesIn(below),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Every byte value, between two letters of a command, does what the manual
+// page says: a line feed, a carriage return and Ctrl-Z end the command, a
+// NUL ends it with status 2, a backslash and a double quote are escaped,
+// and every other byte is copied as it stands.
+class Byte : public testing::TestWithParam<int> {};
+
+TEST_P(Byte, InACommandDoesWhatTheManualSays)
+{
+	const char b = char(GetParam());
+	Expected want = {0, script("E", std::string("a") + b + "b")};
+	switch (b) {
+	case '\\':
+	case '"':
+		want.out = script("E", std::string("a\\") + b + "b");
+		break;
+	case '\n':
+	case '\r':
+	case '\x1a':
+		want.out = script("E", "a");
+		break;
+	case '\0':
+		want = {2, script("E", "a")};
+		break;
+	}
+	Outcome r = scribe({"E"}, {std::string("a") + b + "b\n"});
+	EXPECT_EQ(r.status, want.status);
+	EXPECT_EQ(r.out, want.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryValue, Byte, testing::Range(0, 256), [](const auto &info) {
+	char hex[4];
+	std::snprintf(hex, sizeof hex, "x%02x", unsigned(info.param));
+	return std::string(hex);
+});
 
 }  // namespace
