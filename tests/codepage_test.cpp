@@ -241,7 +241,7 @@ TEST_P(CodePages, EntriesComeBackExactly)
 	std::mt19937 rng(seed);
 	std::string dir = test_folder();
 	const std::string root = "cp" + std::to_string(cp.number) + "\\";
-	std::vector<Drawn> drawn = draw(rng, 40, cp.number);
+	std::vector<Drawn> drawn = draw(rng, code_page_entries, cp.number);
 	write_all(drawn, cp.number, root);
 
 	std::string all;

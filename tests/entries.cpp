@@ -10,6 +10,18 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+bool begins_with_a_mark(const std::string &command)
+{
+	for (const std::string mark : {"\xef\xbb\xbf", "\xff\xfe", "\xfe\xff"})
+		if (command.compare(0, mark.size(), mark) == 0)
+			return true;
+	return false;
+}
+
+}  // namespace
+
 std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
 {
 	auto pick = [&](size_t n) { return size_t(rng() % n); };
@@ -46,13 +58,20 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page)
 				}
 			}
 		}
-		for (size_t n = pick(40); n > 0; n--) {
-			switch (pick(4)) {
-			case 0: d.command += special_command[pick(special_command.size())]; break;
-			case 1: d.command += from_0x80(); break;
-			default: d.command += ascii(true);
+		// Drawn again where it begins with a byte-order mark, which the
+		// program drops (UTF-8's) or takes for text that it cannot write
+		// (UTF-16's): such a command is not stored as it stands, and the
+		// program's own table tests what becomes of it.
+		do {
+			d.command.clear();
+			for (size_t n = pick(40); n > 0; n--) {
+				switch (pick(4)) {
+				case 0: d.command += special_command[pick(special_command.size())]; break;
+				case 1: d.command += from_0x80(); break;
+				default: d.command += ascii(true);
+				}
 			}
-		}
+		} while (begins_with_a_mark(d.command));
 	}
 	return drawn;
 }

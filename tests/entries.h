@@ -15,10 +15,17 @@ struct Drawn {
 
 // Entries drawn from a code page's characters: names with the script
 // format's own characters and those from 0x80 drawn often, and backslashes
-// only between parts; commands with the bytes that end or escape a value.
+// only between parts; commands with the bytes that end or escape a value,
+// none beginning with a byte-order mark.
 // Where the code page has characters whose trail byte is a backslash, half
 // of those from 0x80 are such characters.
 std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page);
+
+// The draws of the tests, each from a generator of its own seeded with the
+// run's seed: the whole-registry check's, under code page 1252, and one
+// under each code page. tests/draws runs them for many seeds.
+constexpr unsigned registry_code_page = 1252;
+constexpr int registry_entries = 300, code_page_entries = 40;
 
 // Writes each entry's script, under the key path root, with the name
 // handed over in UTF-8 as Wine takes arguments, as many at once as there

@@ -123,8 +123,8 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	std::mt19937 rng(seed);
 	std::string dir = test_folder();
 	const std::string root = "random\\";
-	std::vector<Drawn> drawn = draw(rng, 300, 1252);
-	write_all(drawn, 1252, root);
+	std::vector<Drawn> drawn = draw(rng, registry_entries, registry_code_page);
+	write_all(drawn, registry_code_page, root);
 
 	std::string all;
 	ASSERT_NO_FATAL_FAILURE(one_script(drawn, all));
@@ -153,10 +153,10 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	for (size_t i = 0; i < drawn.size(); i++) {
 		const Drawn &d = drawn[i];
 		std::string line = first_line(d.command);
-		std::string key = to_utf8(1252, classes + root + std::to_string(i) + "\\" + d.name);
-		EXPECT_EQ((*after)[key + "\\command"], default_value(to_utf8(1252, line)))
+		std::string key = to_utf8(registry_code_page, classes + root + std::to_string(i) + "\\" + d.name);
+		EXPECT_EQ((*after)[key + "\\command"], default_value(to_utf8(registry_code_page, line)))
 			<< "entry " << literal(d.name) << " command " << literal(d.command)
-			<< " (code page 1252; the name is passed in UTF-8)";
+			<< " (code page " << registry_code_page << "; the name is passed in UTF-8)";
 		EXPECT_EQ((*after)[key], "") << "entry " << literal(d.name);
 	}
 	std::vector<std::string> stray;
