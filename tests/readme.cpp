@@ -132,9 +132,17 @@ void read_back(const std::string &dir, const std::string &script, const std::str
 		auto keys = export_keys(dir, key);
 		ASSERT_TRUE(keys) << where << ": no key " << key;
 		std::istringstream in(lines);
-		for (std::string line; std::getline(in, line);)
+		for (std::string line; std::getline(in, line);) {
+			// "NAME"=- deletes the value NAME: no line of the key names it.
+			if (line.size() > 2 && line.compare(line.size() - 2, 2, "=-") == 0) {
+				const std::string value = "\n" + line.substr(0, line.size() - 1);
+				EXPECT_EQ(("\n" + (*keys)[key]).find(value), std::string::npos)
+					<< where << ": " << key << " still holds\n" << (*keys)[key];
+				continue;
+			}
 			EXPECT_NE((*keys)[key].find(line + "\n"), std::string::npos)
 				<< where << ": " << key << " holds\n" << (*keys)[key] << "not " << line;
+		}
 	}
 }
 
