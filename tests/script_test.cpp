@@ -241,6 +241,21 @@ TEST_P(NameOf256Bytes, IsRefused)
 INSTANTIATE_TEST_SUITE_P(BelowTheLeadTable, NameOf256Bytes, testing::ValuesIn(below),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Each row's character cut one byte short, before a letter: each of its
+// bytes counts a unit, as the letter does.
+const Edge cut_short[] = {
+	{"e0_a0_a", "\xe0\xa0" "a"},
+	{"e1_80_a", "\xe1\x80" "a"},
+	{"ed_80_a", "\xed\x80" "a"},
+	{"ee_80_a", "\xee\x80" "a"},
+	{"f0_90_80_a", "\xf0\x90\x80" "a"},
+	{"f1_80_80_a", "\xf1\x80\x80" "a"},
+	{"f4_80_80_a", "\xf4\x80\x80" "a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CutShort, NameOf256Bytes, testing::ValuesIn(cut_short),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Every byte value, between two letters of a command, does what the manual
 // page says: a line feed, a carriage return and Ctrl-Z end the command, a
 // NUL ends it with status 2, a backslash and a double quote are escaped,
