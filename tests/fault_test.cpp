@@ -26,49 +26,28 @@ Outcome faulty(const std::string &fault, const std::vector<std::string> &args, c
 	return r;
 }
 
-struct Row {
-	const char *name;
-	std::vector<std::string> args;
-	std::string in;
-	const char *fault;
-	std::string out;  // what the writes before the failed one wrote
-};
+class FailedOnce : public testing::TestWithParam<Part> {};
 
-void PrintTo(const Row &r, std::ostream *os) { *os << r.name; }
-
-// The first write of each row is that of one part of the script, which
-// the output buffer ends in: a name that ends past the buffer; one that
-// fills it to the last byte, so that the text after it writes; of a command
-// of backslashes alone, every other byte written is the escape, and a head
-// of one length or the next puts it at the end of the buffer; a copied byte.
-const Row rows[] = {
-	{"name", {name_of(buffer_size - before_name() + 1)}, "x\n", "write 1", ""},
-	{"text_after_the_name", {name_of(buffer_size - before_name())}, "x\n", "write 1", ""},
-	{"escape_after_a_head_of_even_length", {"E"}, std::string(2 * buffer_size, '\\') + "\n", "write 1", ""},
-	{"escape_after_a_head_of_odd_length", {"EE"}, std::string(2 * buffer_size, '\\') + "\n", "write 1", ""},
-	{"copied_byte", {"E"}, std::string(2 * buffer_size, 'x') + "\n", "write 1", ""},
-};
-
-class FailedOnce : public testing::TestWithParam<Row> {};
-
+// The first write of each is that of one part of the script: it fails, and
+// nothing is written.
 TEST_P(FailedOnce, EndsTheRunWithStatus2)
 {
-	const Row &row = GetParam();
-	Outcome r = faulty(row.fault, row.args, row.in);
+	const Part &part = GetParam();
+	Outcome r = faulty("write 1", {part.entry}, part.command);
 	EXPECT_EQ(r.signal, 0);
 	EXPECT_EQ(r.status, 2);
-	EXPECT_EQ(r.out, row.out);
+	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, FailedOnce, testing::ValuesIn(rows),
+INSTANTIATE_TEST_SUITE_P(Writes, FailedOnce, testing::ValuesIn(parts_at_buffer_end()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The closing lines fall across the end of the output buffer for some of
 // these lengths: the first write is theirs.
 TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
 {
-	for (size_t n : across_buffer_end()) {
+	for (size_t n : across_buffer_end("E")) {
 		Outcome r = faulty("write 1", {"E"}, std::string(n, 'x') + "\n");
 		ASSERT_EQ(r.status, 2) << n << "-byte command";
 		ASSERT_EQ(r.out, "") << n << "-byte command";

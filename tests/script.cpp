@@ -39,10 +39,26 @@ std::string name_of(size_t n)
 	return name;
 }
 
-std::vector<size_t> across_buffer_end()
+std::vector<Part> parts_at_buffer_end()
 {
+	const std::string rest(4 * buffer_size, 'x');
+	const size_t value_at = before_value("E");
+	std::vector<Part> parts = {
+		{"copied_byte", "E", rest + "\n"},
+		{"escape", "E", std::string(buffer_size - value_at, 'x') + "\\" + rest + "\n"},
+	};
+	if (!setup.windows || buffer_size < 32000) {
+		parts.push_back({"name", name_of(buffer_size - before_name() + 1), rest + "\n"});
+		parts.push_back({"text_after_the_name", name_of(buffer_size - before_name()), rest + "\n"});
+	}
+	return parts;
+}
+
+std::vector<size_t> across_buffer_end(const std::string &name)
+{
+	const size_t fill = buffer_size - before_value(name);
 	std::vector<size_t> lengths;
-	for (size_t before = 0; before <= 256 + 4; before++)
-		lengths.push_back(buffer_size - before);
+	for (size_t n = fill - 8; n <= fill + 8; n++)
+		lengths.push_back(n);
 	return lengths;
 }

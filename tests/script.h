@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,21 @@ size_t before_value(const std::string &name);
 // A name of n bytes, parts of 255 characters or fewer between backslashes.
 std::string name_of(size_t n);
 
-// Lengths of a command of one byte to a character, such as "x", that put
-// the script's closing lines across the end of the output buffer, whatever
-// the length of what goes before the value, up to 256 bytes.
-std::vector<size_t> across_buffer_end();
+// An entry name and a command of which the first write that overflows the
+// output buffer is that of one part of the script: the name, which ends
+// past the buffer's end; the text after a name that fills the buffer to its
+// last byte; an escape, and a copied byte, at its last byte. Each command
+// goes on for four buffers more, and ends in a newline. (The Windows build
+// takes no name as long as the larger buffers: Windows hands a program a
+// command line of at most 32,767 characters.)
+struct Part {
+	const char *name;
+	std::string entry, command;
+};
+inline void PrintTo(const Part &p, std::ostream *os) { *os << p.name; }
+std::vector<Part> parts_at_buffer_end();
+
+// Lengths of a command of one byte to a character, such as "x", under an
+// entry of that name, that put the script's closing lines across the end of
+// the output buffer: the seventeen around the one that fills it.
+std::vector<size_t> across_buffer_end(const std::string &name);

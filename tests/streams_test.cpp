@@ -120,27 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Sinks, FailedWrite, testing::ValuesIn(sinks),
 // runtime takes what follows a failed write into an emptied buffer.
 TEST(FailedWrite, EachPartsWriteEndsTheRun)
 {
-	struct Part {
-		const char *name;
-		std::vector<std::string> args;
-		std::string in;
-	};
-	const size_t value_at = before_value("E");
-	const std::string rest(4 * buffer_size, 'x');
-	std::vector<Part> parts = {
-		{"a copied byte", {"E"}, rest},
-		{"an escape", {"E"}, std::string(buffer_size - value_at, 'x') + "\\" + rest},
-	};
-	// Windows hands a program a command line of at most 32,767 characters.
-	if (!setup.windows || buffer_size < 32000) {
-		parts.push_back({"the name", {name_of(buffer_size - before_name() + 1)}, rest});
-		parts.push_back({"the text after the name", {name_of(buffer_size - before_name())}, rest});
-	}
-	for (const Part &part : parts) {
-		SCOPED_TRACE(std::string("the first write is that of ") + part.name);
-		Fd in(text_file(part.in + "\n"));
+	for (const Part &part : parts_at_buffer_end()) {
+		SCOPED_TRACE(std::string("the first write is that of the ") + part.name);
+		Fd in(text_file(part.command));
 		Fd out(open("/dev/full", O_WRONLY));
-		Outcome r = scribe(part.args, {"", in.fd, out.fd});
+		Outcome r = scribe({part.entry}, {"", in.fd, out.fd});
 		EXPECT_EQ(r.status, 2);
 		EXPECT_EQ(r.err, "");
 		// What the input's offset shows: what the runtime read (Windows'), or
@@ -174,7 +158,7 @@ TEST(Failure, UnreadableInputWritesNothingWithStatus2)
 // output buffer for some of these lengths.
 TEST(Failure, ClosingLinesThatFailAreStatus2)
 {
-	for (size_t n : across_buffer_end()) {
+	for (size_t n : across_buffer_end("E")) {
 		Fd out(open("/dev/full", O_WRONLY));
 		Outcome r = scribe({"E"}, {std::string(n, 'x') + "\n", captured, out.fd});
 		ASSERT_EQ(r.status, 2) << n << "-byte command";
