@@ -42,9 +42,7 @@ std::string missing(const std::string &locale)
 	       locale.substr(0, locale.find('.')) + " -f UTF-8 " + locale + " makes it)";
 }
 
-#define NEEDS_LOCALE(locale)     \
-	if (!have_locale(locale)) \
-	GTEST_SKIP() << missing(locale)
+#define NEEDS_LOCALE(locale) NEEDS(have_locale(locale), missing(locale))
 
 struct Row {
 	const char *name;

@@ -2,27 +2,58 @@
 // non-blocking whose reader is slow: every write that fails ends the run
 // with status 2, and nothing is written after it; a read that fails before
 // anything is written leaves nothing, and one that fails later closes the
-// script after what was read. The native build alone: fault.cpp traps the
-// calls of an x86-64 Linux program.
+// script after what was read. The native build, under strace's fault
+// injection, which needs ptrace.
 
+#include "files.h"
 #include "run.h"
 #include "script.h"
 
-#include <cstdlib>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The program under test, with the Nth call of a kind failing: "write N",
-// "read N".
+// Whether strace can trace a program here: ptrace may be denied (a
+// container's seccomp profile, Yama's ptrace_scope).
+bool can_trace()
+{
+	static const bool can = run({setup.strace, "-qq", "-o", "/dev/null", "true"}, {}).status == 0;
+	return can;
+}
+
+#define NEEDS_TRACE() NEEDS(can_trace(), "strace cannot trace a program here (ptrace is denied)")
+
+// The program under test, with the Nth call of a kind on its standard
+// stream failing: "write N" with EAGAIN, "read N" with EIO; "write 0"
+// fails none. The streams are files of the test's own, which strace's -P
+// picks out from those that the dynamic loader reads.
 Outcome faulty(const std::string &fault, const std::vector<std::string> &args, const std::string &in)
 {
-	setenv("VERBSCRIBE_FAULT", fault.c_str(), 1);
-	setenv("LD_PRELOAD", setup.fault.c_str(), 1);
-	Outcome r = scribe(args, {in});
-	unsetenv("LD_PRELOAD");
-	unsetenv("VERBSCRIBE_FAULT");
+	std::istringstream words(fault);
+	std::string call;
+	int n = 0;
+	words >> call >> n;
+	const std::string dir = test_folder(), input = dir + "in", output = dir + "out";
+	spit(input, in);
+	std::vector<std::string> cmd = {setup.strace, "-qq", "-o", "/dev/null", "-P", call == "read" ? input : output,
+	                                "-e", "trace=" + call};
+	if (n > 0)
+		cmd.insert(cmd.end(), {"-e", "inject=" + call + ":error=" + (call == "read" ? "EIO" : "EAGAIN") +
+		                                 ":when=" + std::to_string(n)});
+	cmd.push_back(setup.program);
+	const int in_fd = open(input.c_str(), O_RDONLY);
+	const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	EXPECT_GE(in_fd, 0);
+	EXPECT_GE(out_fd, 0);
+	Outcome r = run(cmd, args, {"", in_fd, out_fd});
+	close(in_fd);
+	close(out_fd);
+	r.out = slurp(output);
 	return r;
 }
 
@@ -32,6 +63,7 @@ class FailedOnce : public testing::TestWithParam<Part> {};
 // nothing is written.
 TEST_P(FailedOnce, EndsTheRunWithStatus2)
 {
+	NEEDS_TRACE();
 	const Part &part = GetParam();
 	Outcome r = faulty("write 1", {part.entry}, part.command);
 	EXPECT_EQ(r.signal, 0);
@@ -47,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, FailedOnce, testing::ValuesIn(parts_at_buffer_e
 // these lengths: the first write is theirs.
 TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
 {
+	NEEDS_TRACE();
 	for (size_t n : across_buffer_end("E")) {
 		Outcome r = faulty("write 1", {"E"}, std::string(n, 'x') + "\n");
 		ASSERT_EQ(r.status, 2) << n << "-byte command";
@@ -58,6 +91,7 @@ TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
 // wrote begins the script, and nothing follows it.
 TEST(FailedOnce, WritesBeforeTheFailedOneGoThrough)
 {
+	NEEDS_TRACE();
 	const std::string command(4 * buffer_size, 'x');
 	Outcome r = faulty("write 2", {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 2);
@@ -69,6 +103,7 @@ TEST(FailedOnce, WritesBeforeTheFailedOneGoThrough)
 
 TEST(FailedRead, FirstReadWritesNothing)
 {
+	NEEDS_TRACE();
 	Outcome r = faulty("read 1", {"E"}, "cmd.exe\n");
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.out, "");
@@ -100,6 +135,7 @@ class FailedEarlyRead : public testing::TestWithParam<Early> {};
 
 TEST_P(FailedEarlyRead, EndsTheRunWithStatus2)
 {
+	NEEDS_TRACE();
 	const Early &row = GetParam();
 	Outcome r = faulty("read 2", {"E"}, row.in);
 	EXPECT_EQ(r.status, 2);
@@ -114,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, FailedEarlyRead, testing::ValuesIn(early_reads),
 // script is closed after a part of the command, and is not to be imported.
 TEST(FailedRead, LaterReadClosesTheScriptWithStatus2)
 {
+	NEEDS_TRACE();
 	const std::string command(4 * buffer_size, 'x');
 	Outcome r = faulty("read 2", {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 2);
@@ -129,6 +166,7 @@ TEST(FailedRead, LaterReadClosesTheScriptWithStatus2)
 // the fault's doing.
 TEST(FailedOnce, NoFaultWritesTheScript)
 {
+	NEEDS_TRACE();
 	const std::string command(2 * buffer_size, '\\');
 	Outcome r = faulty("write 0", {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 0);

@@ -19,13 +19,15 @@ int main(int argc, char **argv)
 		std::string word;
 		if (a == "--windows")
 			setup.windows = true;
+		else if (a == "--require-all")
+			setup.require_all = true;
 		else if (value("--launcher=", word))
 			setup.launcher.push_back(word);
-		else if (!value("--program=", setup.program) && !value("--peakrss=", setup.peakrss) &&
+		else if (!value("--program=", setup.program) && !value("--time=", setup.time) &&
 		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files) &&
 		         !value("--version=", setup.version) && !value("--source=", setup.source) &&
 		         !value("--native=", setup.native) && !value("--label=", setup.label) &&
-		         !value("--fault=", setup.fault)) {
+		         !value("--strace=", setup.strace)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}

@@ -27,7 +27,7 @@ struct Streams {
 //   --program=PATH      the program under test
 //   --launcher=WORD     put before it, such as wine (repeatable)
 //   --windows           the program is the Windows build
-//   --peakrss=PATH      the helper that reports a child's peak memory
+//   --time=PATH         GNU time, which reports a child's peak memory
 //   --objdump=PATH      the tool that reads the program's headers
 //   --files=DIR         the run's folder, which every test's files go under
 //   --version=X.Y.Z     the project's version, which the program must carry
@@ -35,11 +35,12 @@ struct Streams {
 //   --native=PATH       the native program, beside a Windows one
 //   --label=WORD        the build under test, where its tests' names share
 //                       the run's folder with another's (aarch64)
-//   --fault=PATH        the library that fails one read or write (fault.cpp)
+//   --strace=PATH       strace, which fails one read or write
+//   --require-all       a test that lacks what it needs fails, not skips
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, peakrss, objdump, files, version, source, native, label, fault;
-	bool windows = false;
+	std::string program, time, objdump, files, version, source, native, label, strace;
+	bool windows = false, require_all = false;
 };
 extern Setup setup;
 
@@ -62,6 +63,16 @@ std::vector<std::string> program();
 // pipe makes it and hands its end over.
 Outcome run(std::vector<std::string> cmd, const std::vector<std::string> &args,
             const Streams &io = {});
+
+// Where a test cannot run here for want of a tool or a locale: skipped, and
+// why; or, with --require-all, failed.
+#define NEEDS(have, why)                      \
+	if (!(have)) {                        \
+		if (setup.require_all)        \
+			FAIL() << (why);      \
+		else                          \
+			GTEST_SKIP() << (why); \
+	}
 
 // Runs the program under test.
 Outcome scribe(const std::vector<std::string> &args, const Streams &io = {});

@@ -196,9 +196,9 @@ struct Long {
 
 long peak_kib(const Long &line)
 {
-	std::string report = test_folder() + "peakrss.txt";
+	std::string report = test_folder() + "peak.txt";
 	auto cmd = program();
-	cmd.insert(cmd.begin(), {setup.peakrss, report});
+	cmd.insert(cmd.begin(), {setup.time, "-f", "%M", "-o", report});
 	Outcome r = run(cmd, {"E"}, {line.in});
 	EXPECT_EQ(r.status, 0);
 	// Compared whole, as a diff of megabytes would bury the failure.
