@@ -32,7 +32,7 @@ std::string locale_of(unsigned code_page)
 	for (const CodePage &cp : code_pages())
 		if (cp.number == code_page)
 			return cp.locale;
-	throw std::runtime_error("tests/tools/code-pages has no code page " + std::to_string(code_page));
+	throw std::runtime_error("tests/code-pages has no code page " + std::to_string(code_page));
 }
 
 // What a test that needs a missing locale says as it is skipped.
@@ -107,7 +107,7 @@ TEST_P(DoubleByte, CopiesCharactersAndRefusesBrokenOnes)
 	EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DoubleByte, testing::ValuesIn(rows),
+INSTANTIATE_TEST_SUITE_P(Input, DoubleByte, testing::ValuesIn(rows),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A NUL ends the command under a double-byte code page too, at once: with
@@ -152,7 +152,7 @@ TEST(DoubleByte, FailedWriteOfALeadByteEndsTheRun)
 	while (command.size() < 4 * buffer_size)
 		command += "\x95\x5c";
 	const std::string file = test_folder() + "command.txt";
-	spit(file, command + "\n");
+	write_file(file, command + "\n");
 	int fd = open(file.c_str(), O_RDONLY), out = open("/dev/full", O_WRONLY);
 	ASSERT_GE(fd, 0);
 	ASSERT_GE(out, 0);
@@ -176,12 +176,10 @@ TEST(DoubleByte, PrivateUseCharactersOf932AreNamesLikeAnyOther)
 	ASSERT_EQ(r.status, 0);
 	EXPECT_EQ(r.out, script("\xa0\xfd\xfe\xff", "x"));
 	std::string dir = test_folder();
-	spit(dir + "private.reg", r.out);
-	import({dir + "private.reg"});
-	auto keys = export_keys(dir, shell + name);
+	write_file(dir + "private.reg", r.out);
+	auto keys = import_entry(dir, dir + "private.reg", name);
 	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value("x")}}));
-	EXPECT_EQ(wine({"reg", "delete", shell + name, "/f"}).status, 0);
+	EXPECT_EQ(*keys, entry_keys(name, "x"));
 }
 
 TEST(DoubleByte, Utf16InputWritesNothing)
@@ -210,11 +208,10 @@ TEST(DoubleByte, NameOf255CharactersImportsAnd256AreRefused)
 	Outcome r = scribe({name}, {"x\n"});
 	ASSERT_EQ(r.status, 0);
 	std::string dir = test_folder();
-	spit(dir + "long.reg", r.out);
-	import({dir + "long.reg"});
-	auto keys = export_keys(dir, shell + name);
+	write_file(dir + "long.reg", r.out);
+	auto keys = import_entry(dir, dir + "long.reg", name);
 	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value("x")}}));
+	EXPECT_EQ(*keys, entry_keys(name, "x"));
 }
 
 // Whether key is one of the paths, or a key on the way to one of them.
@@ -239,28 +236,17 @@ TEST_P(CodePages, EntriesComeBackExactly)
 	std::mt19937 rng(seed);
 	std::string dir = test_folder();
 	const std::string root = "cp" + std::to_string(cp.number) + "\\";
-	std::vector<Drawn> drawn = draw(rng, code_page_entries, cp.number);
-	write_all(drawn, cp.number, root);
-
+	std::vector<Drawn> drawn;
 	std::string all;
-	ASSERT_NO_FATAL_FAILURE(one_script(drawn, all));
+	ASSERT_NO_FATAL_FAILURE(draw_and_write(rng, code_page_entries, cp.number, root, drawn, all));
 	std::set<std::string> paths;
 	for (size_t i = 0; i < drawn.size(); i++)
-		paths.insert(to_utf8(cp.number, shell + root + std::to_string(i) + "\\" + drawn[i].name) +
-		             "\\command");
-	spit(dir + "entries.reg", all);
+		paths.insert(entry_key(background_menu, root, i, drawn[i], cp.number) + "\\command");
+	write_file(dir + "entries.reg", all);
 	import({dir + "entries.reg"});
-	auto keys = export_keys(dir, shell + root.substr(0, root.size() - 1));
+	auto keys = export_keys(dir, background_menu + root.substr(0, root.size() - 1));
 	ASSERT_TRUE(keys) << "nothing was imported";
-
-	for (size_t i = 0; i < drawn.size(); i++) {
-		const Drawn &d = drawn[i];
-		std::string line = first_line(d.command);
-		std::string key = to_utf8(cp.number, shell + root + std::to_string(i) + "\\" + d.name);
-		EXPECT_EQ((*keys)[key + "\\command"], default_value(to_utf8(cp.number, line)))
-			<< "entry " << literal(d.name) << " command " << literal(d.command);
-		EXPECT_EQ((*keys)[key], "") << "entry " << literal(d.name);
-	}
+	expect_stored(*keys, drawn, cp.number, background_menu, root);
 	for (const auto &[key, lines] : *keys)
 		EXPECT_TRUE(on_the_way(key, paths)) << "a key no entry names: " << key;
 
@@ -298,11 +284,9 @@ TEST(LinuxScript, Utf16ImportsExactlyInEveryLocale)
 		NEEDS_LOCALE(locale_of(number));
 		WineLocale in(locale_of(number));
 		SCOPED_TRACE("code page " + std::to_string(number));
-		import({dir + "entry.reg"});
-		auto keys = export_keys(dir, shell + name);
+		auto keys = import_entry(dir, dir + "entry.reg", name);
 		ASSERT_TRUE(keys) << "nothing was imported";
-		EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value(command)}}));
-		EXPECT_EQ(wine({"reg", "delete", shell + name, "/f"}).status, 0);
+		EXPECT_EQ(*keys, entry_keys(name, command));
 	}
 }
 
@@ -321,11 +305,9 @@ TEST(LinuxScript, Cp932AfterTheProgramImportsExactly)
 	                    setup.native, name, command, dir + "entry.reg"},
 	                   {});
 	ASSERT_EQ(made.status, 0) << made.err;
-	import({dir + "entry.reg"});
-	auto keys = export_keys(dir, shell + name);
+	auto keys = import_entry(dir, dir + "entry.reg", name);
 	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_EQ(*keys, (Keys{{shell + name, ""}, {shell + name + "\\command", default_value(command)}}));
-	EXPECT_EQ(wine({"reg", "delete", shell + name, "/f"}).status, 0);
+	EXPECT_EQ(*keys, entry_keys(name, command));
 }
 
 // A command file that is in code page 932 already when the native program
@@ -344,12 +326,10 @@ TEST(LinuxScript, Cp932CommandFileIsMisreadByTheNativeProgram)
 	ASSERT_EQ(made.status, 0) << made.err;
 	EXPECT_NE(made.out.find("C:\\\\\x95\x5c\x5c\\\""), std::string::npos) << literal(made.out);
 	std::string dir = test_folder();
-	spit(dir + "entry.reg", made.out);
-	import({dir + "entry.reg"});
-	auto keys = export_keys(dir, shell + "Misread");
+	write_file(dir + "entry.reg", made.out);
+	auto keys = import_entry(dir, dir + "entry.reg", "Misread");
 	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_NE((*keys)[shell + "Misread\\command"], default_value(to_utf8(932, command)));
-	EXPECT_EQ(wine({"reg", "delete", shell + "Misread", "/f"}).status, 0);
+	EXPECT_NE(*keys, entry_keys("Misread", to_utf8(932, command)));
 }
 
 }  // namespace

@@ -109,6 +109,37 @@ void one_script(const std::vector<Drawn> &drawn, std::string &all)
 	}
 }
 
+void draw_and_write(std::mt19937 &rng, int count, unsigned code_page, const std::string &root,
+                    std::vector<Drawn> &drawn, std::string &script)
+{
+	drawn = draw(rng, count, code_page);
+	write_all(drawn, code_page, root);
+	one_script(drawn, script);
+}
+
+std::string entry_key(const std::string &menu, const std::string &root, size_t i, const Drawn &d,
+                      unsigned code_page)
+{
+	return to_utf8(code_page, menu + root + std::to_string(i) + "\\" + d.name);
+}
+
+void expect_stored(const Keys &keys, const std::vector<Drawn> &drawn, unsigned code_page,
+                   const std::string &menu, const std::string &root)
+{
+	for (size_t i = 0; i < drawn.size(); i++) {
+		const Drawn &d = drawn[i];
+		const std::string key = entry_key(menu, root, i, d, code_page);
+		auto stored = [&](const std::string &k) {
+			auto at = keys.find(k);
+			return at == keys.end() ? std::string("(no key)") : at->second;
+		};
+		EXPECT_EQ(stored(key + "\\command"), default_value(to_utf8(code_page, first_line(d.command))))
+			<< "entry " << literal(d.name) << " command " << literal(d.command) << " (code page " << code_page
+			<< "; the name is passed in UTF-8)";
+		EXPECT_EQ(stored(key), "") << "entry " << literal(d.name);
+	}
+}
+
 std::string first_line(const std::string &command)
 {
 	return command.substr(0, command.find_first_of("\n\r\x1a"));

@@ -2,6 +2,7 @@
 // each of them at once.
 #pragma once
 
+#include "regedit.h"
 #include "run.h"
 
 #include <random>
@@ -38,6 +39,22 @@ unsigned draw_seed();
 // The written scripts as one, with the header once; a test fails at the
 // first entry that was not written.
 void one_script(const std::vector<Drawn> &drawn, std::string &all);
+
+// A round trip's entries: drawn, each written under the key path root (a
+// sub-key of the background menu), and their scripts joined into one; a
+// test fails at the first entry that was not written.
+void draw_and_write(std::mt19937 &rng, int count, unsigned code_page, const std::string &root,
+                    std::vector<Drawn> &drawn, std::string &script);
+
+// The key of the drawn entry number i under the key path menu and root, in
+// UTF-8, as an export names it.
+std::string entry_key(const std::string &menu, const std::string &root, size_t i, const Drawn &d,
+                      unsigned code_page);
+
+// Each drawn entry as the exported keys hold it, under menu and root: its
+// own key empty, and its command key the first line of its command.
+void expect_stored(const Keys &keys, const std::vector<Drawn> &drawn, unsigned code_page,
+                   const std::string &menu, const std::string &root);
 
 // What the program stores of a command: its bytes up to the first that ends
 // the value.

@@ -75,7 +75,7 @@ std::optional<Keys> export_keys(const std::string &dir, const std::string &key)
 		args.push_back(key);
 	Outcome r = wine(args);
 	EXPECT_EQ(r.status, 0) << "signal " << r.signal << ", errors " << r.err;
-	std::string bytes = slurp(file);
+	std::string bytes = read_file(file);
 	if (bytes.empty())
 		return std::nullopt;
 	return parse(utf16_to_utf8(bytes));
@@ -88,4 +88,19 @@ void import(const std::vector<std::string> &files)
 		args.push_back(windows_path(f));
 	Outcome r = wine(args);
 	ASSERT_EQ(r.status, 0) << "signal " << r.signal << ", errors " << r.err;
+}
+
+std::optional<Keys> import_entry(const std::string &dir, const std::string &script, const std::string &name)
+{
+	import({script});
+	auto keys = export_keys(dir, background_menu + name);
+	if (keys) {
+		EXPECT_EQ(wine({"reg", "delete", background_menu + name, "/f"}).status, 0) << "deleting " << name;
+	}
+	return keys;
+}
+
+Keys entry_keys(const std::string &name, const std::string &command)
+{
+	return {{background_menu + name, ""}, {background_menu + name + "\\command", default_value(command)}};
 }

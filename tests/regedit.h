@@ -47,3 +47,15 @@ std::optional<Keys> export_keys(const std::string &dir, const std::string &key);
 
 // Imports scripts with Registry Editor, in one run.
 void import(const std::vector<std::string> &files);
+
+// The key path of the background menu's entries, ending in a backslash.
+inline const std::string background_menu = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
+
+// Imports a script, exports the entry of that name under the background
+// menu through the folder dir, and deletes the entry again: the keys that
+// the import made there, or nothing where it made none.
+std::optional<Keys> import_entry(const std::string &dir, const std::string &script, const std::string &name);
+
+// The keys of an entry whose own key holds nothing and whose command key
+// holds the command, as an export shows them.
+Keys entry_keys(const std::string &name, const std::string &command);

@@ -123,23 +123,21 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	std::mt19937 rng(seed);
 	std::string dir = test_folder();
 	const std::string root = "random\\";
-	std::vector<Drawn> drawn = draw(rng, registry_entries, registry_code_page);
-	write_all(drawn, registry_code_page, root);
-
+	std::vector<Drawn> drawn;
 	std::string all;
-	ASSERT_NO_FATAL_FAILURE(one_script(drawn, all));
+	ASSERT_NO_FATAL_FAILURE(draw_and_write(rng, registry_entries, registry_code_page, root, drawn, all));
 	std::vector<std::string> files = {dir + "random.reg"};
-	spit(files.back(), all);
+	write_file(files.back(), all);
 	for (const Trip &t : trips) {
 		// Whatever comes out is imported, a refused name's output too.
 		files.push_back(dir + t.name + ".reg");
-		spit(files.back(), scribe({t.entry}, {t.command}).out);
+		write_file(files.back(), scribe({t.entry}, {t.command}).out);
 	}
 
 	// A control: the same programs, with nothing to import, show what this
 	// Wine changes in its registry by itself meanwhile.
 	std::string nothing = dir + "nothing.reg";
-	spit(nothing, "Windows Registry Editor Version 5.00\r\n\r\n");
+	write_file(nothing, "Windows Registry Editor Version 5.00\r\n\r\n");
 	auto before = export_keys(dir, "");
 	ASSERT_TRUE(before);
 	import({nothing});
@@ -150,15 +148,7 @@ TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 	ASSERT_TRUE(after);
 	const auto by_itself = differences(*before, *control);
 
-	for (size_t i = 0; i < drawn.size(); i++) {
-		const Drawn &d = drawn[i];
-		std::string line = first_line(d.command);
-		std::string key = to_utf8(registry_code_page, classes + root + std::to_string(i) + "\\" + d.name);
-		EXPECT_EQ((*after)[key + "\\command"], default_value(to_utf8(registry_code_page, line)))
-			<< "entry " << literal(d.name) << " command " << literal(d.command)
-			<< " (code page " << registry_code_page << "; the name is passed in UTF-8)";
-		EXPECT_EQ((*after)[key], "") << "entry " << literal(d.name);
-	}
+	expect_stored(*after, drawn, registry_code_page, classes, root);
 	std::vector<std::string> stray;
 	for (const auto &[key, how] : differences(*control, *after))
 		if (!allowed(key) && !by_itself.count(key))

@@ -3,10 +3,10 @@
 // trips and the whole-registry check both import them.
 #pragma once
 
+#include "regedit.h"
+
 #include <ostream>
 #include <string>
-
-inline const std::string shell = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 
 struct Trip {
 	const char *name;
@@ -17,7 +17,8 @@ struct Trip {
 
 inline void PrintTo(const Trip &t, std::ostream *os) { *os << t.name; }
 
-inline const std::string evil = R"([HKEY_CURRENT_USER\Software\verbScribe Evil])";
+// A key of another branch, which an entry must never open.
+inline const std::string foreign_key = R"([HKEY_CURRENT_USER\Software\verbScribe Evil])";
 
 inline const Trip trips[] = {
 	{"blanks_and_quotes", "Open a terminal", "wt.exe -d \"%V\"\n", 0, "wt.exe -d \"%V\""},
@@ -32,10 +33,10 @@ inline const Trip trips[] = {
 	{"empty_command", "Empty", "", 0, ""},
 	{"name_makes_a_sub_key", R"(Tools\Sub)", "sub.exe\n", 0, "sub.exe"},
 	{"name_of_255_characters", std::string(255, 'n'), "x\n", 0, "x"},
-	{"cr_cannot_open_a_key", "Cr", "a\"\r" + evil + "\r@=\"p\"\r\n", 0, "a\""},
-	{"ctrl_z_ends_the_value", "CtrlZ", "a\x1a\r\n" + evil + "\r\n", 0, "a"},
+	{"cr_cannot_open_a_key", "Cr", "a\"\r" + foreign_key + "\r@=\"p\"\r\n", 0, "a\""},
+	{"ctrl_z_ends_the_value", "CtrlZ", "a\x1a\r\n" + foreign_key + "\r\n", 0, "a"},
 	{"utf8_mark_dropped", "Mark", "\xef\xbb\xbfnotepad.exe \"%V\"\r\n", 0, "notepad.exe \"%V\""},
 	{"name_of_backslashes_refused", "\\\\", "x\n", 1, ""},
-	{"name_with_line_break_refused", "x]\r\n" + evil + "\r\n@=\"p\"\r\n[" + shell + "y", "x\n",
+	{"name_with_line_break_refused", "x]\r\n" + foreign_key + "\r\n@=\"p\"\r\n[" + background_menu + "y", "x\n",
 	 1, ""},
 };

@@ -94,7 +94,7 @@ std::string fixed_file_version(const std::string &exe)
 TEST(Exe, CarriesTheProjectsVersion)
 {
 	ASSERT_FALSE(setup.version.empty()) << "no --version=X.Y.Z";
-	std::string exe = slurp(setup.program);
+	std::string exe = read_file(setup.program);
 	EXPECT_EQ(fixed_file_version(exe), setup.version + ".0");
 	std::map<std::string, std::string> expected;
 	std::ifstream in(VERBSCRIBE_VERSION_STRINGS);
@@ -108,7 +108,7 @@ TEST(Exe, CarriesTheProjectsVersion)
 TEST(Exe, WildcardReachesMainUnexpanded)
 {
 	std::string dir = test_folder();
-	spit(dir + "match.reg", "");
+	write_file(dir + "match.reg", "");
 	std::string pattern = windows_path(dir) + "*.reg";
 	Outcome r = scribe({pattern}, {"x\n"});
 	EXPECT_EQ(r.status, 0);
@@ -127,16 +127,13 @@ TEST_P(RoundTrip, StoresTheFirstLineExactly)
 		EXPECT_EQ(r.out, "");
 		return;
 	}
-	spit(dir + "entry.reg", r.out);
-	import({dir + "entry.reg"});
-	// The entry's own key holds nothing; its command key holds the value.
-	auto keys = export_keys(dir, shell + t.entry);
+	write_file(dir + "entry.reg", r.out);
+	auto keys = import_entry(dir, dir + "entry.reg", t.entry);
 	ASSERT_TRUE(keys) << "no key " << t.entry;
-	EXPECT_EQ(*keys, (Keys{{shell + t.entry, ""},
-	                       {shell + t.entry + "\\command", default_value(t.stored)}}));
+	EXPECT_EQ(*keys, entry_keys(t.entry, t.stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RoundTrip, testing::ValuesIn(trips),
+INSTANTIATE_TEST_SUITE_P(Trips, RoundTrip, testing::ValuesIn(trips),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
