@@ -13,7 +13,7 @@ struct CodePage {
 };
 // As a test that it is the parameter of names it.
 inline void PrintTo(const CodePage &cp, std::ostream *os) { *os << "code page " << cp.number; }
-// The fourteen that Windows ships, as tests/tools/code-pages lists them.
+// The fourteen that Windows ships, as tests/code-pages lists them.
 const std::vector<CodePage> &code_pages();
 
 // Whether the C library has the locale, which Wine needs to read the

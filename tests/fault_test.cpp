@@ -39,7 +39,7 @@ Outcome faulty(const std::string &fault, const std::vector<std::string> &args, c
 	int n = 0;
 	words >> call >> n;
 	const std::string dir = test_folder(), input = dir + "in", output = dir + "out";
-	spit(input, in);
+	write_file(input, in);
 	std::vector<std::string> cmd = {setup.strace, "-qq", "-o", "/dev/null", "-P", call == "read" ? input : output,
 	                                "-e", "trace=" + call};
 	if (n > 0)
@@ -53,7 +53,7 @@ Outcome faulty(const std::string &fault, const std::vector<std::string> &args, c
 	Outcome r = run(cmd, args, {"", in_fd, out_fd});
 	close(in_fd);
 	close(out_fd);
-	r.out = slurp(output);
+	r.out = read_file(output);
 	return r;
 }
 

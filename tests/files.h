@@ -3,5 +3,5 @@
 
 #include <string>
 
-std::string slurp(const std::string &path);
-void spit(const std::string &path, const std::string &bytes);
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);

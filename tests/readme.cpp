@@ -189,7 +189,7 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 	auto run_lines = [&](const std::string &kind, const std::string &lines, const std::string &in,
 	                     const std::string &file) {
 		if (kind == "sh") {
-			spit(file + ".sh", lines);
+			write_file(file + ".sh", lines);
 			return run({"env", "HOME=" + dir, "PATH=" + bin + ":" + std::getenv("PATH"), "sh", "-c",
 			            "cd \"$0\" && exec bash -eo pipefail \"$1\"", in, file + ".sh"},
 			           {});
@@ -197,7 +197,7 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 		std::vector<std::string> launch = {"sh", "-c", "cd \"$0\" && exec \"$@\"", in};
 		launch.insert(launch.end(), setup.launcher.begin(), setup.launcher.end());
 		if (kind == "bat") {
-			spit(file + ".bat", crlf(lines));
+			write_file(file + ".bat", crlf(lines));
 			launch.insert(launch.end(), {"cmd", "/c", windows_path(file + ".bat")});
 			return run(launch, {});
 		}
@@ -237,7 +237,7 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 		if (b.kind == "reg" && !b.arg.empty()) {
 			if (!setup.windows && last != "sh")
 				continue;
-			EXPECT_EQ(as_read(slurp(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
+			EXPECT_EQ(as_read(read_file(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
 		} else if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "bat"))) {
 			const std::string &lines = b.text;
 			in_sh = in_sh || b.kind == "sh";
@@ -266,7 +266,7 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 		if (b.kind == "reg" && setup.windows) {
 			std::string script = b.arg.empty() ? file + ".reg" : dir + b.arg;
 			if (b.arg.empty())
-				spit(script, crlf(b.text));
+				write_file(script, crlf(b.text));
 			import({script});
 			read_back(dir, b.text, where);
 		}

@@ -163,7 +163,7 @@ TEST_P(Script, WritesExactly)
 	EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Script, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Cases, Script, testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Each row of UTF-8's table of well-formed lead bytes at both its ends: its
