@@ -291,4 +291,4 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 
 void run_blocks(const std::string &name) { run_all(name, blocks(setup.source + "/" + name)); }
 
-void run_examples(const std::string &name) { run_all(name, examples(setup.source + "/" + name)); }
+void run_examples(const std::string &path) { run_all(path, examples(path)); }

@@ -8,6 +8,6 @@
 // and fails the test at each block that does not do what it says.
 void run_blocks(const std::string &name);
 
-// Runs every example of the manual page name likewise: those at the prompt
+// Runs every example of the manual page at path likewise: those at the prompt
 // "$ " as sh blocks, and those at "C:\> " as cmd ones.
-void run_examples(const std::string &name);
+void run_examples(const std::string &path);

@@ -13,6 +13,6 @@ TEST(Readme, EveryBlockRuns)
 	run_blocks("CONTRIBUTING.md");
 }
 
-TEST(Manual, EveryExampleRuns) { run_examples("src/verbScribe.1"); }
+TEST(Manual, EveryExampleRuns) { run_examples(VERBSCRIBE_MANUAL); }
 
 }  // namespace
