@@ -1,0 +1,28 @@
+# The Linux program for 64-bit ARM, cross-built, and the program's table run
+# against it under the emulator that its toolchain file names.
+option(VERBSCRIBE_ARM64_TESTS "Test the ARM64 build too, where its cross compiler and qemu are installed" ON)
+set(arm64_toolchain ${PROJECT_SOURCE_DIR}/cmake/aarch64-linux-gnu.cmake)
+function(emulator_of toolchain out)
+  include(${toolchain})
+  set(${out} "${CMAKE_CROSSCOMPILING_EMULATOR}" PARENT_SCOPE)
+endfunction()
+if(VERBSCRIBE_ARM64_TESTS)
+  set(arm64_missing ${gtest_missing})
+  find_needs(arm64_missing aarch64)
+  if(arm64_missing)
+    string(REPLACE ";" ", " arm64_missing "${arm64_missing}")
+    skipped_test(aarch64 "not installed: ${arm64_missing}")
+  else()
+    emulator_of(${arm64_toolchain} arm64_emulator)
+    cross_build(aarch64 ${arm64_toolchain} verbScribe)
+    add_dependencies(verbScribeTests aarch64)
+    set(arm64_launcher "")
+    foreach(word ${arm64_emulator})
+      list(APPEND arm64_launcher --launcher=${word})
+    endforeach()
+    gtest_discover_tests(verbScribeTests TEST_PREFIX aarch64:
+      EXTRA_ARGS --program=${CMAKE_BINARY_DIR}/aarch64/verbScribe ${arm64_launcher} --label=aarch64
+        --time=${FOUND_time} --objdump=${FOUND_aarch64-linux-gnu-objdump} --files=${files} ${require_all}
+      PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
+  endif()
+endif()

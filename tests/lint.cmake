@@ -1,0 +1,27 @@
+# Static analysis of the program: clang-tidy with the checks in
+# src/.clang-tidy, and cppcheck with the ones named here.
+set(lint_missing "")
+find_needs(lint_missing lint)
+string(REPLACE ";" ", " lint_missing "${lint_missing}")
+if(FOUND_clang-tidy)
+  add_test(NAME lint:clang-tidy
+    COMMAND ${FOUND_clang-tidy} --quiet -p ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/src/verbScribe.cpp)
+else()
+  skipped_test(lint:clang-tidy "not installed: ${lint_missing}")
+endif()
+if(FOUND_cppcheck)
+  # Since 2.11 cppcheck follows only so many branches unless told to follow
+  # all, and says so as a finding.
+  execute_process(COMMAND ${FOUND_cppcheck} --version OUTPUT_VARIABLE cppcheck_version)
+  string(REGEX MATCH "[0-9]+\\.[0-9]+" cppcheck_version "${cppcheck_version}")
+  set(cppcheck_level "")
+  if(cppcheck_version VERSION_GREATER_EQUAL 2.11)
+    set(cppcheck_level --check-level=exhaustive)
+  endif()
+  add_test(NAME lint:cppcheck
+    COMMAND ${FOUND_cppcheck} --quiet --error-exitcode=1 --std=c++17 --language=c++ ${cppcheck_level}
+      --enable=warning,style,performance,portability --inline-suppr -DVERBSCRIBE_BUFFER_SIZE=${VERBSCRIBE_BUFFER_SIZE}
+      --suppress=missingIncludeSystem ${PROJECT_SOURCE_DIR}/src)
+else()
+  skipped_test(lint:cppcheck "not installed: ${lint_missing}")
+endif()

@@ -1,0 +1,87 @@
+# The tests of the program itself, under GoogleTest, which the tests of the
+# ARM64 and Windows builds need too (aarch64.cmake, windows.cmake): what
+# they all lack is found here, so that one configure names all that is
+# missing.
+find_package(GTest)
+set(gtest_missing "")
+if(NOT GTest_FOUND)
+  package_of(gtest_package program)
+  set(gtest_missing "GoogleTest (Debian: ${gtest_package})")
+endif()
+# GNU time, which reads the program's peak memory.
+find_needs(gtest_missing program)
+
+if(gtest_missing)
+  string(REPLACE ";" ", " program_missing "${gtest_missing}")
+  skipped_test(program "not installed: ${program_missing}")
+else()
+  include(GoogleTest)
+
+  add_library(testrun STATIC main.cpp run.cpp files.cpp headers.cpp script.cpp)
+  target_link_libraries(testrun PUBLIC verbScribe_flags GTest::gtest)
+  target_compile_definitions(testrun PUBLIC VERBSCRIBE_BUFFER_SIZE=${VERBSCRIBE_BUFFER_SIZE})
+
+  # The same tests run against every build of the program.
+  add_executable(verbScribeTests binary_test.cpp script_test.cpp streams_test.cpp)
+  target_link_libraries(verbScribeTests PRIVATE testrun)
+  add_dependencies(verbScribeTests verbScribe)
+  gtest_discover_tests(verbScribeTests
+    EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --time=${FOUND_time}
+      --objdump=${CMAKE_OBJDUMP} --files=${files} ${require_all}
+    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
+
+  # Reads and writes that fail once, as strace's fault injection makes
+  # them, in the native program: not under the sanitizers, whose leak check
+  # at exit cannot run in a program that strace traces.
+  set(faults_missing "")
+  find_needs(faults_missing faults)
+  if(faults_missing)
+    string(REPLACE ";" ", " faults_missing "${faults_missing}")
+    skipped_test(faults "not installed: ${faults_missing}")
+  elseif(NOT VERBSCRIBE_SANITIZE)
+    add_executable(faultTests fault_test.cpp)
+    target_link_libraries(faultTests PRIVATE testrun)
+    add_dependencies(faultTests verbScribe)
+    gtest_discover_tests(faultTests
+      EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --strace=${FOUND_strace} --files=${files} ${require_all}
+      PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
+  endif()
+
+  # Wine, its Registry Editor, and the code pages of Windows.
+  add_library(testwine STATIC regedit.cpp encoding.cpp entries.cpp readme.cpp)
+  target_link_libraries(testwine PUBLIC testrun)
+  target_compile_definitions(testwine PRIVATE VERBSCRIBE_CODE_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/code-pages")
+
+  # The round trips' random draws for many seeds, against the native
+  # program: a driver to run by hand (CONTRIBUTING.md says when), not a test.
+  add_executable(draws EXCLUDE_FROM_ALL draws.cpp)
+  target_link_libraries(draws PRIVATE testwine)
+
+  # Every block of the READMEs, natively here and under Wine (windows.cmake).
+  add_executable(readmeTests readme_test.cpp)
+  target_link_libraries(readmeTests PRIVATE testwine)
+  target_compile_definitions(readmeTests PRIVATE VERBSCRIBE_MANUAL="${PROJECT_BINARY_DIR}/verbScribe.1")
+  add_dependencies(readmeTests verbScribe)
+  gtest_discover_tests(readmeTests
+    EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --source=${PROJECT_SOURCE_DIR} --files=${files} ${require_all}
+    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
+endif()
+
+include(ExternalProject)
+
+# The program cross-built with a toolchain file, into the build tree's
+# folder NAME, with this build's settings: the program FILE there.
+function(cross_build name toolchain file)
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
+    CMAKE_ARGS
+      -DCMAKE_TOOLCHAIN_FILE=${toolchain}
+      -DCMAKE_BUILD_TYPE=Release
+      -DBUILD_TESTING=OFF
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+      -DVERBSCRIBE_BUFFER_SIZE=${VERBSCRIBE_BUFFER_SIZE}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/${name}/${file})
+endfunction()

@@ -1,0 +1,22 @@
+# The release as packaging/release builds it, into the build tree: what each
+# package holds, that a second build in another folder gives the same bytes,
+# lintian, and the hardening of the Linux programs.
+option(VERBSCRIBE_RELEASE_TESTS "Build the release and test it, where its tools are installed" ON)
+if(VERBSCRIBE_RELEASE_TESTS)
+  set(missing "")
+  find_needs(missing release)
+  if(missing)
+    string(REPLACE ";" ", " missing "${missing}")
+    skipped_test(release "not installed: ${missing}")
+  else()
+    set(release ${CMAKE_BINARY_DIR}/release)
+
+    # The tree under test may have changes that are not committed yet.
+    add_test(NAME release:build COMMAND ${PROJECT_SOURCE_DIR}/packaging/release --uncommitted ${release})
+    set_tests_properties(release:build PROPERTIES FIXTURES_SETUP release TIMEOUT 600)
+    foreach(what same-bytes refusals contents lintian hardening)
+      add_test(NAME release:${what} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/release/${what} ${release} ${PROJECT_VERSION})
+      set_tests_properties(release:${what} PROPERTIES FIXTURES_REQUIRED release TIMEOUT 600)
+    endforeach()
+  endif()
+endif()

@@ -1,0 +1,109 @@
+# The Windows build, cross-built with mingw-w64 and run under Wine: its own
+# tests, the program's table, the code pages, the whole registry and the
+# READMEs' blocks.
+option(VERBSCRIBE_WINDOWS_TESTS "Test the Windows build too, where mingw-w64 and Wine are installed" ON)
+set(windows_missing ${gtest_missing})
+if(VERBSCRIBE_WINDOWS_TESTS)
+  # Without its preloader Wine takes its fixed addresses only after the C
+  # library has set up its heap, which now and then lies where Wine's shared
+  # user data must go: about one start in 5,000 then fails with status 1.
+  find_needs(windows_missing windows)
+  string(REPLACE ";" ", " windows_missing "${windows_missing}")
+  if(windows_missing)
+    skipped_test(windows "not installed: ${windows_missing}")
+  else()
+    add_executable(windowsTests windows_test.cpp)
+    target_link_libraries(windowsTests PRIVATE testwine)
+    # The strings that the exe's version resource must carry, from the project's
+    # own settings, one "key=value" a line.
+    file(CONFIGURE OUTPUT version-strings CONTENT [[
+FileDescription=@PROJECT_DESCRIPTION@
+FileVersion=@PROJECT_VERSION@
+ProductName=@PROJECT_NAME@
+ProductVersion=@PROJECT_VERSION@
+LegalCopyright=@VERBSCRIBE_COPYRIGHT@
+OriginalFilename=@PROJECT_NAME@.exe
+]] @ONLY)
+    target_compile_definitions(windowsTests PRIVATE
+      VERBSCRIBE_VERSION_STRINGS="${CMAKE_CURRENT_BINARY_DIR}/version-strings")
+    add_executable(codepageTests codepage_test.cpp)
+    target_link_libraries(codepageTests PRIVATE testwine)
+    add_executable(registryTests registry_test.cpp)
+    target_link_libraries(registryTests PRIVATE testwine)
+    add_executable(windowsReadmeTests windows_readme_test.cpp)
+    target_link_libraries(windowsReadmeTests PRIVATE testwine)
+
+    cross_build(windows ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake verbScribe.exe)
+    add_dependencies(windowsTests windows)
+    add_dependencies(codepageTests windows verbScribe)
+    add_dependencies(registryTests windows)
+
+    # Throwaway Wine prefixes for the run, in the run's folder, each server kept
+    # up from start to end: one for the tests of the program; one for the
+    # READMEs' blocks; one for the whole-registry check, which must see no key
+    # change but those that it imports itself; and one for the tests under each
+    # code page, whose many runs a server of their own serves beside the first.
+    # (A prefix's fixture needs the run's folder's, and so brings it along: a
+    # list would not reach a discovered test's properties whole.)
+    set(wine ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-prefix)
+    foreach(fixture wine wine-readme wine-registry wine-codepage)
+      set(${fixture}_prefix ${files}/${fixture}prefix)
+      add_test(NAME windows:start-${fixture} COMMAND ${wine} ${${fixture}_prefix} start)
+      add_test(NAME windows:stop-${fixture} COMMAND ${wine} ${${fixture}_prefix} stop)
+      set_tests_properties(windows:start-${fixture} PROPERTIES
+        FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 120)
+      set_tests_properties(windows:stop-${fixture} PROPERTIES
+        FIXTURES_CLEANUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 60)
+    endforeach()
+
+    add_dependencies(readmeTests windows)
+    add_dependencies(windowsReadmeTests windows verbScribe)
+    set(windows_args --windows --program=${CMAKE_BINARY_DIR}/windows/verbScribe.exe
+      --time=${FOUND_time} --objdump=${FOUND_x86_64-w64-mingw32-objdump} --files=${files} ${require_all}
+      --version=${PROJECT_VERSION} --source=${PROJECT_SOURCE_DIR} --native=$<TARGET_FILE:verbScribe>)
+    foreach(tests verbScribeTests windowsTests)
+      gtest_discover_tests(${tests} TEST_PREFIX windows:
+        EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine_prefix} --launcher=run
+        PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 60)
+    endforeach()
+    gtest_discover_tests(registryTests TEST_PREFIX windows:
+      EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-registry_prefix} --launcher=run
+      PROPERTIES FIXTURES_REQUIRED wine-registry TIMEOUT 60)
+    gtest_discover_tests(codepageTests TEST_PREFIX windows:
+      EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-codepage_prefix} --launcher=run
+      PROPERTIES FIXTURES_REQUIRED wine-codepage TIMEOUT 60)
+    # The documents import, read back and delete the same entries in their one
+    # prefix's registry, so they run one at a time.
+    foreach(tests readmeTests windowsReadmeTests)
+      gtest_discover_tests(${tests} TEST_PREFIX windows:
+        EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-readme_prefix} --launcher=run
+        PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry TIMEOUT 120)
+    endforeach()
+  endif()
+  # The tests under each code page need its locale, from which Wine takes
+  # it; those whose locale is missing report as skipped, and why only under
+  # ctest -V, so the missing locales are named here.
+  execute_process(COMMAND locale -a OUTPUT_VARIABLE have_locales ERROR_QUIET)
+  string(TOLOWER "${have_locales}" have_locales)
+  string(REPLACE "-" "" have_locales "${have_locales}")
+  string(REPLACE "\n" ";" have_locales "${have_locales}")
+  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/code-pages code_pages REGEX "^[0-9]")
+  set(missing_locales "")
+  foreach(line ${code_pages})
+    string(REGEX REPLACE "^[0-9]+[ \t]+" "" locale "${line}")
+    string(TOLOWER "${locale}" wanted)
+    string(REPLACE "-" "" wanted "${wanted}")
+    if(NOT wanted IN_LIST have_locales)
+      list(APPEND missing_locales ${locale})
+    endif()
+  endforeach()
+  if(missing_locales)
+    string(REPLACE ";" " " missing_locales "${missing_locales}")
+    set(how "as root, .ci/locales makes them (CONTRIBUTING.md)")
+    if(VERBSCRIBE_REQUIRE_ALL)
+      message(SEND_ERROR "Windows tests: the locales ${missing_locales} are missing: ${how}")
+    else()
+      message(WARNING "Windows tests: the locales ${missing_locales} are missing, and the tests under their code pages are skipped: ${how}")
+    endif()
+  endif()
+endif()
