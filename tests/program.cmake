@@ -69,14 +69,20 @@ endif()
 
 include(ExternalProject)
 
-# The program cross-built with a toolchain file, into the build tree's
-# folder NAME, with this build's settings: the program FILE there.
-function(cross_build name toolchain file)
+# The program cross-built as CMakePresets.json's build NAME defines it, into
+# the build tree's folder NAME, with this build's settings: the program FILE
+# there. Presets need CMake 3.21.
+set(cross_missing "")
+if(CMAKE_VERSION VERSION_LESS 3.21)
+  set(cross_missing "CMake 3.21 or later, for its presets")
+endif()
+function(cross_build name file)
   ExternalProject_Add(${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
     CMAKE_ARGS
-      -DCMAKE_TOOLCHAIN_FILE=${toolchain}
+      --preset=${name}
+      -B ${CMAKE_BINARY_DIR}/${name}
       -DCMAKE_BUILD_TYPE=Release
       -DBUILD_TESTING=OFF
       -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}

@@ -2,7 +2,7 @@
 # tests, the program's table, the code pages, the whole registry and the
 # READMEs' blocks.
 option(VERBSCRIBE_WINDOWS_TESTS "Test the Windows build too, where mingw-w64 and Wine are installed" ON)
-set(windows_missing ${gtest_missing})
+set(windows_missing ${gtest_missing} ${cross_missing})
 if(VERBSCRIBE_WINDOWS_TESTS)
   # Without its preloader Wine takes its fixed addresses only after the C
   # library has set up its heap, which now and then lies where Wine's shared
@@ -33,7 +33,7 @@ OriginalFilename=@PROJECT_NAME@.exe
     add_executable(windowsReadmeTests windows_readme_test.cpp)
     target_link_libraries(windowsReadmeTests PRIVATE testwine)
 
-    cross_build(windows ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake verbScribe.exe)
+    cross_build(windows verbScribe.exe)
     add_dependencies(windowsTests windows)
     add_dependencies(codepageTests windows verbScribe)
     add_dependencies(registryTests windows)
