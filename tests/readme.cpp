@@ -173,21 +173,101 @@ bool writes_script(const std::string &lines, size_t &at, size_t &length, std::st
 
 namespace {
 
-void run_all(const std::string &name, const std::vector<Block> &all)
-{
-	// A folder of each document's own.
-	std::string dir = test_folder() + std::filesystem::path(name).stem().string() + "/";
-	std::filesystem::create_directories(dir);
-	// The folder of a user who unpacked the ZIP, or has verbScribe on the PATH.
-	std::string bin = dir + "bin";
-	std::filesystem::create_directories(bin);
-	std::filesystem::create_symlink(setup.windows ? setup.native : setup.program, bin + "/verbScribe");
-	if (setup.windows)
-		std::filesystem::copy_file(setup.program, dir + "verbScribe.exe");
+// One document's blocks as a reader runs them, in a folder of the
+// document's own: each as its kind says, then every one that a shell runs
+// again, pasted in order into one shell.
+class Document {
+public:
+	explicit Document(const std::string &name) : name(name), dir(test_folder() + std::filesystem::path(name).stem().string() + "/")
+	{
+		std::filesystem::create_directories(dir);
+		// The folder of a user who unpacked the ZIP, or has verbScribe on the
+		// PATH.
+		std::filesystem::create_directories(bin);
+		std::filesystem::create_symlink(setup.windows ? setup.native : setup.program, bin + "/verbScribe");
+		if (setup.windows)
+			std::filesystem::copy_file(setup.program, dir + "verbScribe.exe");
+	}
+
+	void run_block(const Block &b)
+	{
+		const std::string where = name + ":" + std::to_string(b.line);
+		const std::string file = dir + "block" + std::to_string(++count);
+		if (b.kind == "text" || (b.kind == "sh" && b.arg == "ci"))
+			return;
+		if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "bat"))) {
+			shell_block(b, file, where);
+		} else if (b.kind == "reg" && !b.arg.empty()) {
+			// Natively, what the sh blocks before it wrote; under Wine, what
+			// any did, which Registry Editor then imports.
+			if (!setup.windows && last != "sh")
+				return;
+			EXPECT_EQ(as_read(read_file(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
+			if (setup.windows)
+				imported(dir + b.arg, b, where);
+		} else if (b.kind == "reg" && setup.windows) {
+			write_file(file + ".reg", crlf(b.text));
+			imported(file + ".reg", b, where);
+		} else if (!setup.windows) {
+			// Left to the same test under Wine.
+			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "reg")
+				<< where << ": a block of kind '" << b.kind << "' that no test runs";
+		} else {
+			ADD_FAILURE() << where << ": a block of kind '" << b.kind << "' that no test runs";
+			return;
+		}
+		last = b.kind;
+	}
+
+	// Every block that a shell runs again, pasted in order into one shell in
+	// a folder of its own, as a user would from the top. The cmd lines of a
+	// document whose scripts are made in sh, as the manual page's are,
+	// import what those made on another machine: they ran above, in the sh
+	// blocks' folder.
+	void run_pasted()
+	{
+		if (pasted.empty() || (setup.windows && in_sh))
+			return;
+		std::string once = dir.substr(0, dir.size() - 1) + "-pasted/";
+		std::filesystem::create_directories(once);
+		if (setup.windows)
+			std::filesystem::copy_file(setup.program, once + "verbScribe.exe");
+		Outcome r = run_lines(setup.windows ? "cmd" : "sh", pasted, once, dir + "pasted");
+		EXPECT_EQ(r.status, 0) << name << "'s blocks, pasted into one shell:\n" << pasted << r.out << r.err;
+	}
+
+private:
+	// An sh, cmd or bat block: it runs, fails where verbScribe refuses the
+	// name, and goes into what one shell runs pasted.
+	void shell_block(const Block &b, const std::string &file, const std::string &where)
+	{
+		const std::string &lines = b.text;
+		in_sh = in_sh || b.kind == "sh";
+		Outcome r = run_lines(b.kind, lines, dir, file);
+		EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
+		refused(b, lines, file, where);
+		// One shell runs what a user pastes: sh lines natively, cmd lines
+		// under Wine, each cmd line's failure ending it.
+		if (b.kind == (setup.windows ? "cmd" : "sh"))
+			for (size_t at = 0, eol; (eol = lines.find('\n', at)) != lines.npos; at = eol + 1)
+				pasted += lines.substr(at, eol + 1 - at) + (setup.windows ? "@if errorlevel 1 exit 1\n" : "");
+		// bash -e goes on after a && list that fails; the block's own run
+		// fails on it, and so does the pasted one.
+		if (b.kind == "sh" && !setup.windows)
+			pasted += "[ \"$?\" = 0 ] || exit 1\n";
+	}
+
+	// A script imported by Registry Editor, and read back.
+	void imported(const std::string &script, const Block &b, const std::string &where)
+	{
+		import({script});
+		read_back(dir, b.text, where);
+	}
 
 	// Runs lines of a kind that runs, in the document's folder or another.
-	auto run_lines = [&](const std::string &kind, const std::string &lines, const std::string &in,
-	                     const std::string &file) {
+	Outcome run_lines(const std::string &kind, const std::string &lines, const std::string &in,
+	                  const std::string &file) const
+	{
 		if (kind == "sh") {
 			write_file(file + ".sh", lines);
 			return run({"env", "HOME=" + dir, "PATH=" + bin + ":" + std::getenv("PATH"), "sh", "-c",
@@ -204,11 +284,12 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 		// What the block leaves in %errorlevel% is its status.
 		launch.push_back("cmd");
 		return run(launch, {}, {crlf(lines + "exit %errorlevel%\n")});
-	};
+	}
+
 	// A block that writes a script, with its entry's name made one that
 	// verbScribe refuses: it must fail, and leave no script behind.
-	auto refused = [&](const Block &b, const std::string &lines, const std::string &file,
-	                   const std::string &where) {
+	void refused(const Block &b, const std::string &lines, const std::string &file, const std::string &where) const
+	{
 		size_t at = 0, length = 0;
 		std::string reg;
 		if (!writes_script(lines, at, length, reg))
@@ -223,68 +304,21 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 		EXPECT_FALSE(std::filesystem::exists(script))
 			<< where << " leaves " << reg << " behind when verbScribe refuses the name:\n" << variant;
 		std::filesystem::rename(script + ".kept", script, ec);
-	};
+	}
 
-	std::string last;  // the kind of the last block that ran
+	const std::string name, dir, bin = dir + "bin";
+	std::string last;    // the kind of the last block that ran
 	bool in_sh = false;  // whether any block is sh
 	std::string pasted;  // the lines of every block that a shell runs, as pasted into one
 	int count = 0;
-	for (const Block &b : all) {
-		std::string where = name + ":" + std::to_string(b.line);
-		std::string file = dir + "block" + std::to_string(++count);
-		if (b.kind == "text" || (b.kind == "sh" && b.arg == "ci"))
-			continue;
-		if (b.kind == "reg" && !b.arg.empty()) {
-			if (!setup.windows && last != "sh")
-				continue;
-			EXPECT_EQ(as_read(read_file(dir + b.arg)), crlf(b.text)) << where << ": " << b.arg;
-		} else if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "bat"))) {
-			const std::string &lines = b.text;
-			in_sh = in_sh || b.kind == "sh";
-			Outcome r = run_lines(b.kind, lines, dir, file);
-			EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
-			refused(b, lines, file, where);
-			// One shell runs what a user pastes: sh lines natively, cmd lines
-			// under Wine, each cmd line's failure ending it.
-			if (b.kind == (setup.windows ? "cmd" : "sh"))
-				for (size_t at = 0, eol; (eol = lines.find('\n', at)) != lines.npos; at = eol + 1)
-					pasted += lines.substr(at, eol + 1 - at) + (setup.windows ? "@if errorlevel 1 exit 1\n" : "");
-			// bash -e goes on after a && list that fails; the block's own run
-			// fails on it, and so does the pasted one.
-			if (b.kind == "sh" && !setup.windows)
-				pasted += "[ \"$?\" = 0 ] || exit 1\n";
-		} else if (!setup.windows) {
-			// Left to the same test under Wine.
-			EXPECT_TRUE(b.kind == "cmd" || b.kind == "bat" || b.kind == "reg")
-				<< where << ": a block of kind '" << b.kind << "' that no test runs";
-			last = b.kind;
-			continue;
-		} else if (b.kind != "reg") {
-			ADD_FAILURE() << where << ": a block of kind '" << b.kind << "' that no test runs";
-			continue;
-		}
-		if (b.kind == "reg" && setup.windows) {
-			std::string script = b.arg.empty() ? file + ".reg" : dir + b.arg;
-			if (b.arg.empty())
-				write_file(script, crlf(b.text));
-			import({script});
-			read_back(dir, b.text, where);
-		}
-		last = b.kind;
-	}
+};
 
-	// Every block again, pasted in order into one shell in a folder of its
-	// own, as a user would from the top. The cmd lines of a document whose
-	// scripts are made in sh, as the manual page's are, import what those
-	// made on another machine: they ran above, in the sh blocks' folder.
-	if (pasted.empty() || (setup.windows && in_sh))
-		return;
-	std::string once = dir.substr(0, dir.size() - 1) + "-pasted/";
-	std::filesystem::create_directories(once);
-	if (setup.windows)
-		std::filesystem::copy_file(setup.program, once + "verbScribe.exe");
-	Outcome r = run_lines(setup.windows ? "cmd" : "sh", pasted, once, dir + "pasted");
-	EXPECT_EQ(r.status, 0) << name << "'s blocks, pasted into one shell:\n" << pasted << r.out << r.err;
+void run_all(const std::string &name, const std::vector<Block> &all)
+{
+	Document doc(name);
+	for (const Block &b : all)
+		doc.run_block(b);
+	doc.run_pasted();
 }
 
 }  // namespace
