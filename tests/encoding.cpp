@@ -30,6 +30,20 @@ const std::vector<CodePage> &code_pages()
 	return listed;
 }
 
+std::string locale_of(unsigned code_page)
+{
+	for (const CodePage &cp : code_pages())
+		if (cp.number == code_page)
+			return cp.locale;
+	throw std::runtime_error("tests/code-pages has no code page " + std::to_string(code_page));
+}
+
+std::string missing_locale(const std::string &locale)
+{
+	return "the locale " + locale + ", which Wine needs for its code page, is missing: as root, .ci/locales makes it"
+	       " (CONTRIBUTING.md)";
+}
+
 bool have_locale(const std::string &locale)
 {
 	locale_t l = newlocale(LC_ALL_MASK, locale.c_str(), nullptr);

@@ -20,6 +20,15 @@ const std::vector<CodePage> &code_pages();
 // arguments it is given.
 bool have_locale(const std::string &locale);
 
+// The Unix locale of a code page that tests/code-pages lists.
+std::string locale_of(unsigned code_page);
+
+// What a test that needs a locale which is missing says.
+std::string missing_locale(const std::string &locale);
+
+// A test under a code page needs its locale (run.h's NEEDS).
+#define NEEDS_LOCALE(locale) NEEDS(have_locale(locale), missing_locale(locale))
+
 // A text of the code page in UTF-8; what the code page has no character for
 // becomes U+FFFD.
 std::string to_utf8(unsigned code_page, const std::string &text);

@@ -1,12 +1,86 @@
-// The Windows README's blocks, under Wine alone: its cmd and batch lines,
-// and the scripts they write, imported.
+// What the READMEs say that Wine alone can try: the Windows README's blocks,
+// its cmd and batch lines and the scripts that they write, imported; and
+// the README's way for scripts made on Linux, imported under the code pages.
 
+#include "encoding.h"
+#include "entries.h"
+#include "files.h"
 #include "readme.h"
+#include "regedit.h"
+#include "run.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(Readme, EveryBlockOfTheWindowsReadmeRuns) { run_blocks("packaging/README.windows.md"); }
+
+// The way the README gives for scripts made on Linux: the native program's
+// UTF-8, turned into UTF-16LE after a byte-order mark, which Registry Editor
+// reads the same in every code page, with characters that none of them
+// holds all of.
+TEST(LinuxScript, Utf16ImportsExactlyInEveryLocale)
+{
+	ASSERT_FALSE(setup.native.empty()) << "no --native=PATH";
+	const std::string name = "\xf0\x9f\x9a\x80 \xc5\x81\xc3\xb3" "d\xc5\xba \xe8\xa1\xa8\xe7\xa4\xba";
+	const std::string command = "notepad.exe \"C:\\\xe8\xa1\xa8\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\"";
+	std::string dir = test_folder();
+	Outcome made = run({"sh", "-c",
+	                    "{ printf '\\377\\376'; printf '%s\\n' \"$2\" | \"$0\" \"$1\" | "
+	                    "iconv -f UTF-8 -t UTF-16LE; } > \"$3\"",
+	                    setup.native, name, command, dir + "entry.reg"},
+	                   {});
+	ASSERT_EQ(made.status, 0) << made.err;
+	for (unsigned number : {932u, 1252u, 1251u, 1256u}) {
+		NEEDS_LOCALE(locale_of(number));
+		WineLocale in(locale_of(number));
+		SCOPED_TRACE("code page " + std::to_string(number));
+		auto keys = import_entry(dir, dir + "entry.reg", name);
+		ASSERT_TRUE(keys) << "nothing was imported";
+		EXPECT_EQ(*keys, entry_keys(name, command));
+	}
+}
+
+// A script that the native program writes in UTF-8 and iconv then turns
+// into code page 932: read right under 932, 表 (95 5C) and ソ (83 5C)
+// included, as the conversion comes after the escaping.
+TEST(LinuxScript, Cp932AfterTheProgramImportsExactly)
+{
+	ASSERT_FALSE(setup.native.empty()) << "no --native=PATH";
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	const std::string name = "\xe8\xa1\xa8\xe7\xa4\xba";  // 表示
+	const std::string command = "notepad.exe \"C:\\\xe8\xa1\xa8\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\"";
+	std::string dir = test_folder();
+	Outcome made = run({"sh", "-c", "printf '%s\\n' \"$2\" | \"$0\" \"$1\" | iconv -f UTF-8 -t CP932 > \"$3\"",
+	                    setup.native, name, command, dir + "entry.reg"},
+	                   {});
+	ASSERT_EQ(made.status, 0) << made.err;
+	auto keys = import_entry(dir, dir + "entry.reg", name);
+	ASSERT_TRUE(keys) << "nothing was imported";
+	EXPECT_EQ(*keys, entry_keys(name, command));
+}
+
+// A command file that is in code page 932 already when the native program
+// reads it: the program cannot know the code page, and escapes the trail
+// byte 0x5C of 表 as a backslash. Registry Editor reads 表, then that
+// backslash with the one before the quote as one backslash, and the quote
+// then ends the value. (Before a byte that it does not take for an escape,
+// Wine's Registry Editor drops the stray backslash, and reads it right.)
+TEST(LinuxScript, Cp932CommandFileIsMisreadByTheNativeProgram)
+{
+	ASSERT_FALSE(setup.native.empty()) << "no --native=PATH";
+	NEEDS_LOCALE(locale_of(932));
+	WineLocale in(locale_of(932));
+	const std::string command = "notepad.exe \"C:\\\x95\x5c\"";  // "C:\表" in CP932
+	Outcome made = run({setup.native}, {"Misread"}, {command + "\n"});
+	ASSERT_EQ(made.status, 0) << made.err;
+	EXPECT_NE(made.out.find("C:\\\\\x95\x5c\x5c\\\""), std::string::npos) << literal(made.out);
+	std::string dir = test_folder();
+	write_file(dir + "entry.reg", made.out);
+	auto keys = import_entry(dir, dir + "entry.reg", "Misread");
+	ASSERT_TRUE(keys) << "nothing was imported";
+	EXPECT_NE(*keys, entry_keys("Misread", to_utf8(932, command)));
+}
 
 }  // namespace
