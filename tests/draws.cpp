@@ -24,19 +24,6 @@
 
 namespace {
 
-std::string escaped(const std::string &value)
-{
-	std::string out;
-	for (char c : value) {
-		if (c == '\\' || c == '"')
-			out += '\\';
-		out += c;
-	}
-	return out;
-}
-
-// The first entry of the seed's draws that the program does not write as
-// the tests expect, or nothing.
 std::vector<std::pair<unsigned, int>> each_draw()
 {
 	std::vector<std::pair<unsigned, int>> draws = {{registry_code_page, registry_entries}};

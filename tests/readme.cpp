@@ -219,8 +219,8 @@ public:
 		last = b.kind;
 	}
 
-	// Every block that a shell runs again, pasted in order into one shell in
-	// a folder of its own, as a user would from the top. The cmd lines of a
+	// Every block that a shell runs, pasted in order into one shell as well,
+	// in a folder of its own, as a user would from the top. The cmd lines of a
 	// document whose scripts are made in sh, as the manual page's are,
 	// import what those made on another machine: they ran above, in the sh
 	// blocks' folder.

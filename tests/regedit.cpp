@@ -2,6 +2,7 @@
 
 #include "encoding.h"
 #include "files.h"
+#include "script.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,13 +58,7 @@ Keys parse(const std::string &text)
 
 std::string default_value(const std::string &value)
 {
-	std::string quoted;
-	for (char c : value) {
-		if (c == '\\' || c == '"')
-			quoted += '\\';
-		quoted += c;
-	}
-	return "@=\"" + quoted + "\"\n";
+	return "@=\"" + escaped(value) + "\"\n";
 }
 
 std::optional<Keys> export_keys(const std::string &dir, const std::string &key)

@@ -12,6 +12,17 @@ std::string script(const std::string &name, const std::string &value)
 	       "@=\"" + value + "\"\r\n\r\n";
 }
 
+std::string escaped(const std::string &value)
+{
+	std::string out;
+	for (char c : value) {
+		if (c == '\\' || c == '"')
+			out += '\\';
+		out += c;
+	}
+	return out;
+}
+
 namespace {
 
 // The bytes of the script before the first \x01 in it, as the output

@@ -11,6 +11,10 @@
 // its quotes (escaped already), with CR LF line ends.
 std::string script(const std::string &name, const std::string &value);
 
+// A string as a script spells it between quotes: each backslash and double
+// quote after a backslash.
+std::string escaped(const std::string &value);
+
 // The bytes in each of the program's two stream buffers, as the build sets
 // them.
 constexpr size_t buffer_size = VERBSCRIBE_BUFFER_SIZE;
