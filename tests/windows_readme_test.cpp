@@ -15,6 +15,18 @@ namespace {
 
 TEST(Readme, EveryBlockOfTheWindowsReadmeRuns) { run_blocks("packaging/README.windows.md"); }
 
+// A script made on Linux as the README makes it: the native program's, for
+// the entry and command, turned by iconv into the encoding (UTF-16LE after
+// its byte-order mark), in the file.
+Outcome made_on_linux(const std::string &name, const std::string &command, const std::string &encoding,
+                      const std::string &file)
+{
+	const std::string mark = encoding == "UTF-16LE" ? "printf '\\377\\376'; " : "";
+	return run({"sh", "-c", "{ " + mark + "printf '%s\\n' \"$2\" | \"$0\" \"$1\" | iconv -f UTF-8 -t \"$4\"; } > \"$3\"",
+	            setup.native, name, command, file, encoding},
+	           {});
+}
+
 // The way the README gives for scripts made on Linux: the native program's
 // UTF-8, turned into UTF-16LE after a byte-order mark, which Registry Editor
 // reads the same in every code page, with characters that none of them
@@ -25,11 +37,7 @@ TEST(LinuxScript, Utf16ImportsExactlyInEveryLocale)
 	const std::string name = "\xf0\x9f\x9a\x80 \xc5\x81\xc3\xb3" "d\xc5\xba \xe8\xa1\xa8\xe7\xa4\xba";
 	const std::string command = "notepad.exe \"C:\\\xe8\xa1\xa8\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\"";
 	std::string dir = test_folder();
-	Outcome made = run({"sh", "-c",
-	                    "{ printf '\\377\\376'; printf '%s\\n' \"$2\" | \"$0\" \"$1\" | "
-	                    "iconv -f UTF-8 -t UTF-16LE; } > \"$3\"",
-	                    setup.native, name, command, dir + "entry.reg"},
-	                   {});
+	Outcome made = made_on_linux(name, command, "UTF-16LE", dir + "entry.reg");
 	ASSERT_EQ(made.status, 0) << made.err;
 	for (unsigned number : {932u, 1252u, 1251u, 1256u}) {
 		NEEDS_LOCALE(locale_of(number));
@@ -52,9 +60,7 @@ TEST(LinuxScript, Cp932AfterTheProgramImportsExactly)
 	const std::string name = "\xe8\xa1\xa8\xe7\xa4\xba";  // 表示
 	const std::string command = "notepad.exe \"C:\\\xe8\xa1\xa8\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\"";
 	std::string dir = test_folder();
-	Outcome made = run({"sh", "-c", "printf '%s\\n' \"$2\" | \"$0\" \"$1\" | iconv -f UTF-8 -t CP932 > \"$3\"",
-	                    setup.native, name, command, dir + "entry.reg"},
-	                   {});
+	Outcome made = made_on_linux(name, command, "CP932", dir + "entry.reg");
 	ASSERT_EQ(made.status, 0) << made.err;
 	auto keys = import_entry(dir, dir + "entry.reg", name);
 	ASSERT_TRUE(keys) << "nothing was imported";
