@@ -45,16 +45,47 @@ OriginalFilename=@PROJECT_NAME@.exe
     # code page, whose many runs a server of their own serves beside the first.
     # (A prefix's fixture needs the run's folder's, and so brings it along: a
     # list would not reach a discovered test's properties whole.)
+    #
+    # A server holds some files of its own and some for each test that runs in
+    # its prefix, about 100 at most (at 15 cores, 1,771 in all), under the
+    # hard limit of open files, which may be as low as a login's 1024: the
+    # tests in a prefix take a slot of its server each (CTest's resource
+    # groups), as many at once as that limit holds, and never more than there
+    # are cores.
+    execute_process(COMMAND sh -c "ulimit -H -n" OUTPUT_VARIABLE open_files OUTPUT_STRIP_TRAILING_WHITESPACE)
+    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+    set(wine_slots ${cores})
+    if(open_files MATCHES "^[0-9]+$")
+      math(EXPR wine_slots "(${open_files} - 512) / 128")
+      if(wine_slots GREATER cores)
+        set(wine_slots ${cores})
+      endif()
+    endif()
+    if(wine_slots LESS 1)
+      message(SEND_ERROR "Windows tests: the hard limit of open files is ${open_files}, and a Wine server "
+        "wants 640 for one test at a time: raise it (ulimit -H -n, or limits.conf(5) for a login)")
+      set(wine_slots 1)
+    endif()
+    message(STATUS "Windows tests: at most ${wine_slots} at once in each Wine server, "
+      "for a hard limit of ${open_files} open files and ${cores} cores")
     set(wine ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-prefix)
+    set(spec "")
     foreach(fixture wine wine-readme wine-registry wine-codepage)
       set(${fixture}_prefix ${files}/${fixture}prefix)
-      add_test(NAME windows:start-${fixture} COMMAND ${wine} ${${fixture}_prefix} start)
+      string(REPLACE "-" "_" server ${fixture})
+      set(${fixture}_slot RESOURCE_GROUPS ${server}:1)
+      string(APPEND spec "\"${server}\":[{\"id\":\"0\",\"slots\":${wine_slots}}],")
+      add_test(NAME windows:start-${fixture} COMMAND ${wine} ${${fixture}_prefix} start ${wine_slots})
       add_test(NAME windows:stop-${fixture} COMMAND ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
         FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 120)
       set_tests_properties(windows:stop-${fixture} PROPERTIES
         FIXTURES_CLEANUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 60)
     endforeach()
+    string(REGEX REPLACE ",$" "" spec "${spec}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wine-servers.json
+      "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{${spec}}]}\n")
+    set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_CURRENT_BINARY_DIR}/wine-servers.json)
 
     add_dependencies(readmeTests windows)
     add_dependencies(windowsReadmeTests windows verbScribe)
@@ -64,20 +95,20 @@ OriginalFilename=@PROJECT_NAME@.exe
     foreach(tests verbScribeTests windowsTests)
       gtest_discover_tests(${tests} TEST_PREFIX windows:
         EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine_prefix} --launcher=run
-        PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 60)
+        PROPERTIES FIXTURES_REQUIRED wine ${wine_slot} TIMEOUT 60)
     endforeach()
     gtest_discover_tests(registryTests TEST_PREFIX windows:
       EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-registry_prefix} --launcher=run
-      PROPERTIES FIXTURES_REQUIRED wine-registry TIMEOUT 60)
+      PROPERTIES FIXTURES_REQUIRED wine-registry ${wine-registry_slot} TIMEOUT 60)
     gtest_discover_tests(codepageTests TEST_PREFIX windows:
       EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-codepage_prefix} --launcher=run
-      PROPERTIES FIXTURES_REQUIRED wine-codepage TIMEOUT 60)
+      PROPERTIES FIXTURES_REQUIRED wine-codepage ${wine-codepage_slot} TIMEOUT 60)
     # The documents import, read back and delete the same entries in their one
     # prefix's registry, so they run one at a time.
     foreach(tests readmeTests windowsReadmeTests)
       gtest_discover_tests(${tests} TEST_PREFIX windows:
         EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-readme_prefix} --launcher=run
-        PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry TIMEOUT 120)
+        PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry ${wine-readme_slot} TIMEOUT 120)
     endforeach()
   endif()
   # The tests under each code page need its locale, from which Wine takes
