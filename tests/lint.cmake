@@ -1,5 +1,6 @@
 # Static analysis of the program: clang-tidy with the checks in
-# src/.clang-tidy, and cppcheck with the ones named here.
+# src/.clang-tidy, and cppcheck with the ones named here; and of every shell
+# script of the tree, with shellcheck.
 set(lint_missing "")
 find_needs(lint_missing lint)
 string(REPLACE ";" ", " lint_missing "${lint_missing}")
@@ -24,4 +25,10 @@ if(FOUND_cppcheck)
       --suppress=missingIncludeSystem ${PROJECT_SOURCE_DIR}/src)
 else()
   skipped_test(lint:cppcheck "not installed: ${lint_missing}")
+endif()
+if(FOUND_shellcheck)
+  add_test(NAME lint:shellcheck
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/lint-shell.sh ${FOUND_shellcheck} ${PROJECT_SOURCE_DIR})
+else()
+  skipped_test(lint:shellcheck "not installed: ${lint_missing}")
 endif()
