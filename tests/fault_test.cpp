@@ -9,7 +9,9 @@
 #include "run.h"
 #include "script.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -172,5 +174,83 @@ TEST(FailedOnce, NoFaultWritesTheScript)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_TRUE(r.out == script("E", command + command));
 }
+
+// The calls that the program makes on its standard streams, as strace shows
+// them without their bytes and with one blank between words, such as
+// "read(0, \"\"..., 16384) = 16384": which calls, and how many bytes each
+// asks for and moves, are what its buffers decide.
+std::vector<std::string> stream_calls(const std::string &in)
+{
+	const std::string dir = test_folder(), input = dir + "in", output = dir + "out", log = dir + "calls";
+	write_file(input, in);
+	const int in_fd = open(input.c_str(), O_RDONLY);
+	const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	EXPECT_GE(in_fd, 0);
+	EXPECT_GE(out_fd, 0);
+	Outcome r = run({setup.strace, "-qq", "-s", "0", "-o", log, "-P", input, "-P", output, setup.program}, {"E"},
+	                {"", in_fd, out_fd});
+	close(in_fd);
+	close(out_fd);
+	EXPECT_EQ(r.status, 0) << r.err;
+	std::vector<std::string> calls;
+	std::istringstream lines(read_file(log));
+	for (std::string line; std::getline(lines, line);) {
+		std::istringstream words(line);
+		std::string call, word;
+		while (words >> word)
+			call += (call.empty() ? "" : " ") + word;
+		calls.push_back(call);
+	}
+	return calls;
+}
+
+// What the buffers give for BYTES in all, moved by CALL ("read(0" or
+// "write(1"): a full buffer's each time but the last, which moves the rest.
+std::vector<std::string> buffered(const std::string &call, size_t bytes)
+{
+	std::vector<std::string> calls;
+	for (size_t done = 0; done < bytes; done += buffer_size) {
+		const size_t n = std::min(buffer_size, bytes - done);
+		const std::string asked = std::to_string(call[0] == 'r' ? buffer_size : n);
+		calls.push_back(call + ", \"\"..., " + asked + ") = " + std::to_string(n));
+	}
+	return calls;
+}
+
+struct Buffers {
+	const char *name;
+	std::string command;
+};
+
+void PrintTo(const Buffers &r, std::ostream *os) { *os << r.name; }
+
+const Buffers commands[] = {
+	{"one_line", "cmd.exe \"%V\"\n"},
+	{"four_buffers_and_a_byte", std::string(4 * buffer_size, 'x') + "\n"},
+	// Each backslash is written twice: the script is twice the command.
+	{"escapes_double_it", std::string(3 * buffer_size / 2, '\\') + "\n"},
+};
+
+class Calls : public testing::TestWithParam<Buffers> {};
+
+// Each stream buffer is filled whole before its call: one read and one
+// write for a command of one line, and for a longer one no more calls than
+// its bytes and the script's need, each of a whole buffer but the last.
+// Nothing else touches the streams: not even the stream's own look at what
+// it is (fstat), which a buffer of its own spares it.
+TEST_P(Calls, MoveAWholeBufferEachTime)
+{
+	NEEDS_TRACE();
+	const Buffers &row = GetParam();
+	std::vector<std::string> reads, writes, others;
+	for (const std::string &call : stream_calls(row.command))
+		(call.rfind("read(0,", 0) == 0 ? reads : call.rfind("write(1,", 0) == 0 ? writes : others).push_back(call);
+	EXPECT_EQ(reads, buffered("read(0", row.command.size()));
+	EXPECT_EQ(writes, buffered("write(1", script("E", escaped(row.command.substr(0, row.command.size() - 1))).size()));
+	EXPECT_EQ(others, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, Calls, testing::ValuesIn(commands),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
