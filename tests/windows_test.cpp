@@ -105,6 +105,24 @@ TEST(Exe, CarriesTheProjectsVersion)
 	EXPECT_EQ(version_strings(exe), expected);
 }
 
+// Every link of the same source gives the same exe, a contributor's build as
+// much as the release's: the linker stamps no time into the COFF header
+// (TimeDateStamp, 8 bytes into the header that the DOS stub's e_lfanew, at
+// 0x3C, points to), whether SOURCE_DATE_EPOCH is set or not.
+TEST(Exe, CarriesNoTimeStamp)
+{
+	const std::string exe = read_file(setup.program);
+	auto dword = [&](size_t at) {
+		unsigned v = 0;
+		for (size_t b = 4; b-- > 0;)
+			v = v << 8 | (unsigned char)exe.at(at + b);
+		return v;
+	};
+	const size_t header = dword(0x3c);
+	ASSERT_EQ(exe.substr(header, 4), std::string("PE\0\0", 4));
+	EXPECT_EQ(dword(header + 8), 0u);
+}
+
 TEST(Exe, WildcardReachesMainUnexpanded)
 {
 	std::string dir = test_folder();
