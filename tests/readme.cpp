@@ -178,7 +178,8 @@ namespace {
 // again, pasted in order into one shell.
 class Document {
 public:
-	explicit Document(const std::string &name) : name(name), dir(test_folder() + std::filesystem::path(name).stem().string() + "/")
+	Document(const std::string &name, const std::string &shell)
+	    : name(name), shell(shell), dir(test_folder() + std::filesystem::path(name).stem().string() + "/")
 	{
 		std::filesystem::create_directories(dir);
 		// The folder of a user who unpacked the ZIP, or has verbScribe on the
@@ -270,8 +271,10 @@ private:
 	{
 		if (kind == "sh") {
 			write_file(file + ".sh", lines);
+			// bash as its users' scripts run, with pipefail; dash has none.
+			const std::string options = shell == "bash" ? " -eo pipefail" : " -e";
 			return run({"env", "HOME=" + dir, "PATH=" + bin + ":" + std::getenv("PATH"), "sh", "-c",
-			            "cd \"$0\" && exec bash -eo pipefail \"$1\"", in, file + ".sh"},
+			            "cd \"$0\" && exec " + shell + options + " \"$1\"", in, file + ".sh"},
 			           {});
 		}
 		std::vector<std::string> launch = {"sh", "-c", "cd \"$0\" && exec \"$@\"", in};
@@ -306,16 +309,16 @@ private:
 		std::filesystem::rename(script + ".kept", script, ec);
 	}
 
-	const std::string name, dir, bin = dir + "bin";
+	const std::string name, shell, dir, bin = dir + "bin";
 	std::string last;    // the kind of the last block that ran
 	bool in_sh = false;  // whether any block is sh
 	std::string pasted;  // the lines of every block that a shell runs, as pasted into one
 	int count = 0;
 };
 
-void run_all(const std::string &name, const std::vector<Block> &all)
+void run_all(const std::string &name, const std::string &shell, const std::vector<Block> &all)
 {
-	Document doc(name);
+	Document doc(name, shell);
 	for (const Block &b : all)
 		doc.run_block(b);
 	doc.run_pasted();
@@ -323,6 +326,9 @@ void run_all(const std::string &name, const std::vector<Block> &all)
 
 }  // namespace
 
-void run_blocks(const std::string &name) { run_all(name, blocks(setup.source + "/" + name)); }
+void run_blocks(const std::string &name, const std::string &shell)
+{
+	run_all(name, shell, blocks(setup.source + "/" + name));
+}
 
-void run_examples(const std::string &path) { run_all(path, examples(path)); }
+void run_examples(const std::string &path, const std::string &shell) { run_all(path, shell, examples(path)); }

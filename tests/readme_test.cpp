@@ -7,12 +7,19 @@
 
 namespace {
 
-TEST(Readme, EveryBlockRuns)
+// A block marked sh runs in a POSIX sh, dash as Debian's /bin/sh is, and in
+// bash: what a user's login shell may be.
+class Shell : public testing::TestWithParam<const char *> {};
+
+TEST_P(Shell, EveryBlockOfTheReadmesRuns)
 {
-	run_blocks("README.md");
-	run_blocks("CONTRIBUTING.md");
+	run_blocks("README.md", GetParam());
+	run_blocks("CONTRIBUTING.md", GetParam());
 }
 
-TEST(Manual, EveryExampleRuns) { run_examples(VERBSCRIBE_MANUAL); }
+TEST_P(Shell, EveryExampleOfTheManualRuns) { run_examples(VERBSCRIBE_MANUAL, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Shells, Shell, testing::Values("dash", "bash"),
+                         [](const auto &info) { return std::string(info.param); });
 
 }  // namespace
