@@ -28,7 +28,7 @@ else()
   gtest_discover_tests(verbScribeTests
     EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --time=${FOUND_time}
       --objdump=${CMAKE_OBJDUMP} --files=${files} ${require_all}
-    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
+    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60 LABELS program)
 
   # Reads and writes that fail once, as strace's fault injection makes
   # them, in the native program: not under the sanitizers, whose leak check
@@ -44,7 +44,7 @@ else()
     add_dependencies(faultTests verbScribe)
     gtest_discover_tests(faultTests
       EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --strace=${FOUND_strace} --files=${files} ${require_all}
-      PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
+      PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60 LABELS program)
   endif()
 
   # Wine, its Registry Editor, and the code pages of Windows.
@@ -64,7 +64,7 @@ else()
   add_dependencies(readmeTests verbScribe)
   gtest_discover_tests(readmeTests
     EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --source=${PROJECT_SOURCE_DIR} --files=${files} ${require_all}
-    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
+    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120 LABELS docs)
 endif()
 
 include(ExternalProject)

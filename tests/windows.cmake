@@ -95,20 +95,20 @@ OriginalFilename=@PROJECT_NAME@.exe
     foreach(tests verbScribeTests windowsTests)
       gtest_discover_tests(${tests} TEST_PREFIX windows:
         EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine_prefix} --launcher=run
-        PROPERTIES FIXTURES_REQUIRED wine ${wine_slot} TIMEOUT 60)
+        PROPERTIES FIXTURES_REQUIRED wine ${wine_slot} TIMEOUT 60 LABELS windows)
     endforeach()
     gtest_discover_tests(registryTests TEST_PREFIX windows:
       EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-registry_prefix} --launcher=run
-      PROPERTIES FIXTURES_REQUIRED wine-registry ${wine-registry_slot} TIMEOUT 60)
+      PROPERTIES FIXTURES_REQUIRED wine-registry ${wine-registry_slot} TIMEOUT 60 LABELS windows)
     gtest_discover_tests(codepageTests TEST_PREFIX windows:
       EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-codepage_prefix} --launcher=run
-      PROPERTIES FIXTURES_REQUIRED wine-codepage ${wine-codepage_slot} TIMEOUT 60)
+      PROPERTIES FIXTURES_REQUIRED wine-codepage ${wine-codepage_slot} TIMEOUT 60 LABELS windows)
     # The documents import, read back and delete the same entries in their one
     # prefix's registry, so they run one at a time.
     foreach(tests readmeTests windowsReadmeTests)
       gtest_discover_tests(${tests} TEST_PREFIX windows:
         EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-readme_prefix} --launcher=run
-        PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry ${wine-readme_slot} TIMEOUT 120)
+        PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry ${wine-readme_slot} TIMEOUT 120 LABELS windows)
     endforeach()
   endif()
   # The tests under each code page need its locale, from which Wine takes
