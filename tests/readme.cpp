@@ -194,7 +194,9 @@ public:
 	{
 		const std::string where = name + ":" + std::to_string(b.line);
 		const std::string file = dir + "block" + std::to_string(++count);
-		if (b.kind == "text" || (b.kind == "sh" && b.arg == "ci"))
+		// .ci/run runs sh ci blocks, the README's test command ("sh ci tests")
+		// among them.
+		if (b.kind == "text" || (b.kind == "sh" && (b.arg == "ci" || b.arg == "ci tests")))
 			return;
 		if (b.kind == "sh" || (setup.windows && (b.kind == "cmd" || b.kind == "bat"))) {
 			shell_block(b, file, where);
