@@ -30,22 +30,22 @@ bool can_trace()
 
 #define NEEDS_TRACE() NEEDS(can_trace(), "strace cannot trace a program here (ptrace is denied)")
 
-// The program under test, with the Nth call of a kind on its standard
-// stream failing: "write N" with EAGAIN, "read N" with EIO; "write 0"
-// fails none. The streams are files of the test's own, which strace's -P
-// picks out from those that the dynamic loader reads.
-Outcome faulty(const std::string &fault, const std::vector<std::string> &args, const std::string &in)
+enum class Call { read, write };
+
+// The program under test, with the nth call of a kind on its standard
+// stream failing: a write with EAGAIN, a read with EIO; n = 0 fails none.
+// The streams are files of the test's own, which strace's -P picks out
+// from those that the dynamic loader reads.
+Outcome faulty(Call call, int n, const std::vector<std::string> &args, const std::string &in)
 {
-	std::istringstream words(fault);
-	std::string call;
-	int n = 0;
-	words >> call >> n;
 	const std::string dir = test_folder(), input = dir + "in", output = dir + "out";
+	const bool read = call == Call::read;
+	const std::string name = read ? "read" : "write";
 	write_file(input, in);
-	std::vector<std::string> cmd = {setup.strace, "-qq", "-o", "/dev/null", "-P", call == "read" ? input : output,
-	                                "-e", "trace=" + call};
+	std::vector<std::string> cmd = {setup.strace, "-qq", "-o", "/dev/null", "-P", read ? input : output,
+	                                "-e", "trace=" + name};
 	if (n > 0)
-		cmd.insert(cmd.end(), {"-e", "inject=" + call + ":error=" + (call == "read" ? "EIO" : "EAGAIN") +
+		cmd.insert(cmd.end(), {"-e", "inject=" + name + ":error=" + (read ? "EIO" : "EAGAIN") +
 		                                 ":when=" + std::to_string(n)});
 	cmd.push_back(setup.program);
 	const int in_fd = open(input.c_str(), O_RDONLY);
@@ -59,15 +59,15 @@ Outcome faulty(const std::string &fault, const std::vector<std::string> &args, c
 	return r;
 }
 
-class FailedOnce : public testing::TestWithParam<Part> {};
+class FailedOnce : public testing::TestWithParam<OverflowingPart> {};
 
 // The first write of each is that of one part of the script: it fails, and
 // nothing is written.
 TEST_P(FailedOnce, EndsTheRunWithStatus2)
 {
 	NEEDS_TRACE();
-	const Part &part = GetParam();
-	Outcome r = faulty("write 1", {part.entry}, part.command);
+	const OverflowingPart &part = GetParam();
+	Outcome r = faulty(Call::write, 1, {part.entry}, part.command);
 	EXPECT_EQ(r.signal, 0);
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.out, "");
@@ -83,7 +83,7 @@ TEST(FailedOnce, ClosingLinesEndTheRunWithStatus2)
 {
 	NEEDS_TRACE();
 	for (size_t n : across_buffer_end("E")) {
-		Outcome r = faulty("write 1", {"E"}, std::string(n, 'x') + "\n");
+		Outcome r = faulty(Call::write, 1, {"E"}, std::string(n, 'x') + "\n");
 		ASSERT_EQ(r.status, 2) << n << "-byte command";
 		ASSERT_EQ(r.out, "") << n << "-byte command";
 	}
@@ -95,7 +95,7 @@ TEST(FailedOnce, WritesBeforeTheFailedOneGoThrough)
 {
 	NEEDS_TRACE();
 	const std::string command(4 * buffer_size, 'x');
-	Outcome r = faulty("write 2", {"E"}, command + "\n");
+	Outcome r = faulty(Call::write, 2, {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 2);
 	const std::string whole = script("E", command);
 	ASSERT_FALSE(r.out.empty());
@@ -106,7 +106,7 @@ TEST(FailedOnce, WritesBeforeTheFailedOneGoThrough)
 TEST(FailedRead, FirstReadWritesNothing)
 {
 	NEEDS_TRACE();
-	Outcome r = faulty("read 1", {"E"}, "cmd.exe\n");
+	Outcome r = faulty(Call::read, 1, {"E"}, "cmd.exe\n");
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, "");
@@ -116,15 +116,15 @@ TEST(FailedRead, FirstReadWritesNothing)
 // mark: a read that fails then writes nothing; one that fails once a byte
 // has shown there is none closes the script after what was read. Each input
 // is the whole file, which the first read takes; the second read fails.
-struct Early {
+struct EarlyRead {
 	const char *name;
 	std::string in;
 	const char *value;  // the value of the script closed, or none
 };
 
-void PrintTo(const Early &r, std::ostream *os) { *os << r.name; }
+void PrintTo(const EarlyRead &r, std::ostream *os) { *os << r.name; }
 
-const Early early_reads[] = {
+const EarlyRead early_reads[] = {
 	{"first_byte_of_the_utf8_mark", "\xEF", nullptr},
 	{"two_bytes_of_the_utf8_mark", "\xEF\xBB", nullptr},
 	{"first_byte_of_a_utf16_mark", "\xFF", nullptr},
@@ -133,13 +133,13 @@ const Early early_reads[] = {
 	{"whole_utf8_mark", "\xEF\xBB\xBF", ""},
 };
 
-class FailedEarlyRead : public testing::TestWithParam<Early> {};
+class FailedEarlyRead : public testing::TestWithParam<EarlyRead> {};
 
 TEST_P(FailedEarlyRead, EndsTheRunWithStatus2)
 {
 	NEEDS_TRACE();
-	const Early &row = GetParam();
-	Outcome r = faulty("read 2", {"E"}, row.in);
+	const EarlyRead &row = GetParam();
+	Outcome r = faulty(Call::read, 2, {"E"}, row.in);
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.out, row.value ? script("E", row.value) : "");
 	EXPECT_EQ(r.err, "");
@@ -154,7 +154,7 @@ TEST(FailedRead, LaterReadClosesTheScriptWithStatus2)
 {
 	NEEDS_TRACE();
 	const std::string command(4 * buffer_size, 'x');
-	Outcome r = faulty("read 2", {"E"}, command + "\n");
+	Outcome r = faulty(Call::read, 2, {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 2);
 	const std::string empty = script("E", "");
 	ASSERT_GT(r.out.size(), empty.size());
@@ -170,7 +170,7 @@ TEST(FailedOnce, NoFaultWritesTheScript)
 {
 	NEEDS_TRACE();
 	const std::string command(2 * buffer_size, '\\');
-	Outcome r = faulty("write 0", {"E"}, command + "\n");
+	Outcome r = faulty(Call::write, 0, {"E"}, command + "\n");
 	EXPECT_EQ(r.status, 0);
 	EXPECT_TRUE(r.out == script("E", command + command));
 }
@@ -204,15 +204,18 @@ std::vector<std::string> stream_calls(const std::string &in)
 	return calls;
 }
 
-// What the buffers give for BYTES in all, moved by CALL ("read(0" or
-// "write(1"): a full buffer's each time but the last, which moves the rest.
-std::vector<std::string> buffered(const std::string &call, size_t bytes)
+// How strace begins a call of the program's on its standard stream.
+std::string begun(Call call) { return call == Call::read ? "read(0," : "write(1,"; }
+
+// The calls that the buffers give for moving so many bytes: a full buffer
+// each time but the last, which moves the rest; each read asks a whole one.
+std::vector<std::string> buffered(Call call, size_t bytes)
 {
 	std::vector<std::string> calls;
 	for (size_t done = 0; done < bytes; done += buffer_size) {
 		const size_t n = std::min(buffer_size, bytes - done);
-		const std::string asked = std::to_string(call[0] == 'r' ? buffer_size : n);
-		calls.push_back(call + ", \"\"..., " + asked + ") = " + std::to_string(n));
+		const size_t asked = call == Call::read ? buffer_size : n;
+		calls.push_back(begun(call) + " \"\"..., " + std::to_string(asked) + ") = " + std::to_string(n));
 	}
 	return calls;
 }
@@ -244,9 +247,11 @@ TEST_P(Calls, MoveAWholeBufferEachTime)
 	const Buffers &row = GetParam();
 	std::vector<std::string> reads, writes, others;
 	for (const std::string &call : stream_calls(row.command))
-		(call.rfind("read(0,", 0) == 0 ? reads : call.rfind("write(1,", 0) == 0 ? writes : others).push_back(call);
-	EXPECT_EQ(reads, buffered("read(0", row.command.size()));
-	EXPECT_EQ(writes, buffered("write(1", script("E", escaped(row.command.substr(0, row.command.size() - 1))).size()));
+		(call.rfind(begun(Call::read), 0) == 0 ? reads : call.rfind(begun(Call::write), 0) == 0 ? writes : others)
+		    .push_back(call);
+	const std::string value = escaped(row.command.substr(0, row.command.size() - 1));
+	EXPECT_EQ(reads, buffered(Call::read, row.command.size()));
+	EXPECT_EQ(writes, buffered(Call::write, script("E", value).size()));
 	EXPECT_EQ(others, std::vector<std::string>{});
 }
 

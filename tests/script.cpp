@@ -50,11 +50,11 @@ std::string name_of(size_t n)
 	return name;
 }
 
-std::vector<Part> parts_at_buffer_end()
+std::vector<OverflowingPart> parts_at_buffer_end()
 {
 	const std::string rest(4 * buffer_size, 'x');
 	const size_t value_at = before_value("E");
-	std::vector<Part> parts = {
+	std::vector<OverflowingPart> parts = {
 		{"copied_byte", "E", rest + "\n"},
 		{"escape", "E", std::string(buffer_size - value_at, 'x') + "\\" + rest + "\n"},
 	};

@@ -36,12 +36,12 @@ std::string name_of(size_t n);
 // goes on for four buffers more, and ends in a newline. (The Windows build
 // takes no name as long as the larger buffers: Windows hands a program a
 // command line of at most 32,767 characters.)
-struct Part {
+struct OverflowingPart {
 	const char *name;
 	std::string entry, command;
 };
-inline void PrintTo(const Part &p, std::ostream *os) { *os << p.name; }
-std::vector<Part> parts_at_buffer_end();
+inline void PrintTo(const OverflowingPart &p, std::ostream *os) { *os << p.name; }
+std::vector<OverflowingPart> parts_at_buffer_end();
 
 // Lengths of a command of one byte to a character, such as "x", under an
 // entry of that name, that put the script's closing lines across the end of

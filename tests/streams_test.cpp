@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Sinks, FailedWrite, testing::ValuesIn(sinks),
 // runtime takes what follows a failed write into an emptied buffer.
 TEST(FailedWrite, EachPartsWriteEndsTheRun)
 {
-	for (const Part &part : parts_at_buffer_end()) {
+	for (const OverflowingPart &part : parts_at_buffer_end()) {
 		SCOPED_TRACE(std::string("the first write is that of the ") + part.name);
 		Fd in(text_file(part.command));
 		Fd out(open("/dev/full", O_WRONLY));
@@ -180,9 +180,9 @@ TEST(Failure, ClosedPipeEndsTheProgram)
 
 // One command line of about n bytes, built of a realistic unit with quotes
 // and backslashes, and the script that it gives.
-struct Long {
+struct LongCommand {
 	std::string in, script;
-	explicit Long(size_t n)
+	explicit LongCommand(size_t n)
 	{
 		const std::string unit = R"("C:\Program Files\Tool\t.exe" /d "%V" \\srv\s )";
 		const std::string escaped = R"(\"C:\\Program Files\\Tool\\t.exe\" /d \"%V\" \\\\srv\\s )";
@@ -194,7 +194,7 @@ struct Long {
 	}
 };
 
-long peak_kib(const Long &line)
+long peak_kib(const LongCommand &line)
 {
 	std::string report = test_folder() + "peak.txt";
 	auto cmd = program();
@@ -211,8 +211,8 @@ long peak_kib(const Long &line)
 
 TEST(Streaming, PeakMemoryDoesNotGrowWithTheLine)
 {
-	long small = peak_kib(Long(1 << 20));
-	long large = peak_kib(Long(64 << 20));
+	long small = peak_kib(LongCommand(1 << 20));
+	long large = peak_kib(LongCommand(64 << 20));
 	ASSERT_GT(small, 0);
 	// Holding even a sixty-fourth of the 64 MiB line would show here; less
 	// is left to the noise of what runs the program (Wine's is ~300 KiB).
