@@ -9,7 +9,7 @@
 #include "regedit.h"
 #include "run.h"
 #include "script.h"
-#include "trips.h"
+#include "round_trips.h"
 
 #include <algorithm>
 #include <chrono>

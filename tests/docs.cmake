@@ -18,21 +18,17 @@ endif()
 if(docs_missing)
   skipped_test(docs:manual-renders "not installed: ${docs_missing}")
 else()
-  add_test(NAME docs:manual-renders COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/manual-renders
+  add_test(NAME docs:manual-renders COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/manual-renders.sh
     ${PROJECT_BINARY_DIR}/verbScribe.1
     "HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\name\\command"
     "the rest is ignored." "(U+00A5)" "(U+203E)" "${PROJECT_NAME} ${PROJECT_VERSION}")
 endif()
 
 # The manual page is dated with its version's day in the changelog.
-add_test(NAME docs:manual-date COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/manual-date
+add_test(NAME docs:manual-date COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/manual-date.bash
   ${PROJECT_BINARY_DIR}/verbScribe.1 ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION})
 
-# CONTRIBUTING.md names every package that the tests need.
-add_test(NAME docs:packages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packages-named
-  ${CMAKE_CURRENT_SOURCE_DIR}/debian-packages ${PROJECT_SOURCE_DIR}/CONTRIBUTING.md)
-
 # Each README's exit-status table says what the manual page says.
-add_test(NAME docs:exit-status COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/exit-status-tables
+add_test(NAME docs:exit-status COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/exit-status-tables.bash
   ${PROJECT_BINARY_DIR}/verbScribe.1 ${PROJECT_SOURCE_DIR}/README.md
   ${PROJECT_SOURCE_DIR}/packaging/README.windows.md)

@@ -47,19 +47,21 @@ else()
       PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60 LABELS program)
   endif()
 
-  # Wine, its Registry Editor, and the code pages of Windows.
-  add_library(testwine STATIC regedit.cpp encoding.cpp entries.cpp readme.cpp)
-  target_link_libraries(testwine PUBLIC testrun)
-  target_compile_definitions(testwine PRIVATE VERBSCRIBE_CODE_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/code-pages")
+  # What the tests know of the registry and its scripts: Registry Editor
+  # under Wine, the code pages of Windows, random entries, and the
+  # documents' blocks, which the native tests run too.
+  add_library(testregistry STATIC regedit.cpp encoding.cpp entries.cpp readme.cpp)
+  target_link_libraries(testregistry PUBLIC testrun)
+  target_compile_definitions(testregistry PRIVATE VERBSCRIBE_CODE_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/code-pages")
 
   # The round trips' random draws for many seeds, against the native
   # program: a driver to run by hand (CONTRIBUTING.md says when), not a test.
-  add_executable(draws EXCLUDE_FROM_ALL draws.cpp)
-  target_link_libraries(draws PRIVATE testwine)
+  add_executable(draws EXCLUDE_FROM_ALL draws_driver.cpp)
+  target_link_libraries(draws PRIVATE testregistry)
 
   # Every block of the READMEs, natively here and under Wine (windows.cmake).
   add_executable(readmeTests readme_test.cpp)
-  target_link_libraries(readmeTests PRIVATE testwine)
+  target_link_libraries(readmeTests PRIVATE testregistry)
   target_compile_definitions(readmeTests PRIVATE VERBSCRIBE_MANUAL="${PROJECT_BINARY_DIR}/verbScribe.1")
   add_dependencies(readmeTests verbScribe)
   gtest_discover_tests(readmeTests

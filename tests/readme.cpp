@@ -36,10 +36,10 @@ struct Block {
 	std::string text;  // its lines, each ending in a newline
 };
 
-// The blocks of a Markdown file, as tests/tools/readme-blocks reads them.
+// The blocks of a Markdown file, as tests/tools/readme-blocks.bash reads them.
 std::vector<Block> blocks(const std::string &path)
 {
-	Outcome r = run({setup.source + "/tests/tools/readme-blocks", path}, {});
+	Outcome r = run({setup.source + "/tests/tools/readme-blocks.bash", path}, {});
 	EXPECT_EQ(r.status, 0) << r.err;
 	std::vector<Block> found;
 	std::istringstream records(r.out);

@@ -13,7 +13,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     skipped_test(windows "not installed: ${windows_missing}")
   else()
     add_executable(windowsTests windows_test.cpp)
-    target_link_libraries(windowsTests PRIVATE testwine)
+    target_link_libraries(windowsTests PRIVATE testregistry)
     # The strings that the exe's version resource must carry, from the project's
     # own settings, one "key=value" a line.
     file(CONFIGURE OUTPUT version-strings CONTENT [[
@@ -27,11 +27,11 @@ OriginalFilename=@PROJECT_NAME@.exe
     target_compile_definitions(windowsTests PRIVATE
       VERBSCRIBE_VERSION_STRINGS="${CMAKE_CURRENT_BINARY_DIR}/version-strings")
     add_executable(codepageTests codepage_test.cpp)
-    target_link_libraries(codepageTests PRIVATE testwine)
+    target_link_libraries(codepageTests PRIVATE testregistry)
     add_executable(registryTests registry_test.cpp)
-    target_link_libraries(registryTests PRIVATE testwine)
+    target_link_libraries(registryTests PRIVATE testregistry)
     add_executable(windowsReadmeTests windows_readme_test.cpp)
-    target_link_libraries(windowsReadmeTests PRIVATE testwine)
+    target_link_libraries(windowsReadmeTests PRIVATE testregistry)
 
     cross_build(windows verbScribe.exe)
     add_dependencies(windowsTests windows)
@@ -68,7 +68,7 @@ OriginalFilename=@PROJECT_NAME@.exe
     endif()
     message(STATUS "Windows tests: at most ${wine_slots} at once in each Wine server, "
       "for a hard limit of ${open_files} open files and ${cores} cores")
-    set(wine ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-prefix)
+    set(wine ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-prefix.sh)
     set(spec "")
     foreach(fixture wine wine-readme wine-registry wine-codepage)
       set(${fixture}_prefix ${files}/${fixture}prefix)

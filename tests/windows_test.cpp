@@ -8,7 +8,7 @@
 #include "headers.h"
 #include "regedit.h"
 #include "run.h"
-#include "trips.h"
+#include "round_trips.h"
 
 #include <fstream>
 #include <functional>

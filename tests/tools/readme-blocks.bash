@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# readme-blocks FILE [PATTERN...]
+# readme-blocks.bash FILE [PATTERN...]
 #
 # The fenced blocks of a Markdown file. Without a PATTERN, each block as the
 # line its fence opens on, a tab, the fence's info string, a newline, then
@@ -9,7 +9,7 @@
 # as .ci/run, .ci/debian-root and the release's checks read them: every
 # reader of the blocks reads them through this one script.
 set -euo pipefail
-[ $# -ge 1 ] || { echo "usage: readme-blocks FILE [PATTERN...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: readme-blocks.bash FILE [PATTERN...]" >&2; exit 2; }
 file=$1
 shift
 n=0 open='' wanted=''

@@ -1,5 +1,5 @@
 #!/bin/sh
-# wine-prefix DIR start SLOTS | stop | run COMMAND [ARG...]
+# wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...]
 #
 # Keeps a throwaway Wine prefix for one test run, whose server serves SLOTS
 # tests at once. The server is started once and kept alive, with its streams
@@ -7,7 +7,7 @@
 # open, and every capture after it waits seconds. A start that fails keeps
 # that log as DIR.failed.log, which the run's folder keeps with it.
 set -eu
-usage() { echo "usage: wine-prefix DIR start SLOTS | stop | run COMMAND [ARG...]" >&2; exit 2; }
+usage() { echo "usage: wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 dir=$1 what=$2
 shift 2

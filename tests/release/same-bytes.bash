@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# tests/release/same-bytes OUTDIR VERSION: of the release that
+# tests/release/same-bytes.bash OUTDIR VERSION: of the release that
 # packaging/release wrote into OUTDIR, another build, from the source
 # tarball, a second later and in a hostile environment, gives the same
 # SHA256SUMS and BUILDINFO.
 set -euo pipefail
-# shellcheck source=common
-. "$(dirname "$0")/common"
+# shellcheck source=common.bash
+. "$(dirname "$0")/common.bash"
 
 # A second release, a second later, built from the source tarball
 # unpacked inside another git work tree, with the temporary folder on a

@@ -1,5 +1,5 @@
 #!/bin/sh
-# run-folder LINK start | stop
+# run-folder.sh LINK start | stop
 #
 # The folder that one ctest run keeps every test's files in, made anew in the
 # temporary folder for each run with a name of its own, so that two runs of
@@ -23,7 +23,7 @@ stop)
 	fi
 	;;
 *)
-	echo "usage: run-folder LINK start | stop" >&2
+	echo "usage: run-folder.sh LINK start | stop" >&2
 	exit 2
 	;;
 esac

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# tests/release/lintian OUTDIR VERSION: of the release that
+# tests/release/lintian.bash OUTDIR VERSION: of the release that
 # packaging/release wrote into OUTDIR, lintian finds no error and no warning
 # in either .deb.
 set -euo pipefail
-# shellcheck source=common
-. "$(dirname "$0")/common"
+# shellcheck source=common.bash
+. "$(dirname "$0")/common.bash"
 
 # As root, lintian says so on standard error; that is no finding. Its
 # caches go where this check's files go, and with them. Its status is

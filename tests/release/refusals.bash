@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# tests/release/refusals OUTDIR VERSION: of the release that
+# tests/release/refusals.bash OUTDIR VERSION: of the release that
 # packaging/release wrote into OUTDIR, a tree that is not the commit's, or
 # whose time is unknown, is not released; built anyway, its BUILDINFO lists
 # what differed.
 set -euo pipefail
-# shellcheck source=common
-. "$(dirname "$0")/common"
+# shellcheck source=common.bash
+. "$(dirname "$0")/common.bash"
 
 # Each stops before anything is built, and says why.
 refused() { # EXPECTED-WORDS COMMAND...: fails unless the release is refused so

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# tests/release/hardening OUTDIR VERSION: of the release that
+# tests/release/hardening.bash OUTDIR VERSION: of the release that
 # packaging/release wrote into OUTDIR, the Linux programs are hardened as
 # Debian expects.
 set -euo pipefail
-# shellcheck source=common
-. "$(dirname "$0")/common"
+# shellcheck source=common.bash
+. "$(dirname "$0")/common.bash"
 
 # Control-flow protection is each processor's own: on x86-64 the mark
 # "x86 feature: IBT, SHSTK", on ARM64 "AArch64 feature: BTI, PAC". The

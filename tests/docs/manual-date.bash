@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# manual-date MANPAGE CHANGELOG VERSION
+# manual-date.bash MANPAGE CHANGELOG VERSION
 #
 # The manual page is dated with its version's day in CHANGELOG.md, the
 # heading "## VERSION (YYYY-MM-DD)".

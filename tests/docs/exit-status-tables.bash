@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# exit-status-tables MANPAGE README...
+# exit-status-tables.bash MANPAGE README...
 #
 # Each README's exit-status table (the table headed "| status | meaning |")
 # must say what the manual page's EXIT STATUS list says, word for word.

@@ -1,5 +1,5 @@
 #!/bin/sh
-# manual-renders MANPAGE TEXT...
+# manual-renders.sh MANPAGE TEXT...
 #
 # The manual page as a reader's terminal shows it: through mandoc, and
 # through groff as man-db's man -l runs it (Debian's man), each in the C

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# tests/release/contents OUTDIR VERSION: of the release that
+# tests/release/contents.bash OUTDIR VERSION: of the release that
 # packaging/release wrote into OUTDIR, each package holds what it should,
 # and its program writes the sample script.
 set -euo pipefail
-# shellcheck source=common
-. "$(dirname "$0")/common"
+# shellcheck source=common.bash
+. "$(dirname "$0")/common.bash"
 
 # SHA256SUMS lists the packages that packaging/release-packages names, and the
 # source tarball.
@@ -62,7 +62,7 @@ for zip in "${zips[@]}"; do
 	[ -z "$split" ] || fail "the ZIP's README.txt splits these code spans across lines:"$'\n'"$split"
 	grep -qF "certutil -hashfile $top.zip SHA256" "$readme" ||
 		fail "the ZIP's README.txt does not name $top.zip on the line of its command"
-	"$here/tools/readme-blocks" "$root/packaging/README.windows.md" '*' | tr '\0' '\n' | sed '/^$/d' |
+	"$here/tools/readme-blocks.bash" "$root/packaging/README.windows.md" '*' | tr '\0' '\n' | sed '/^$/d' |
 		sed "s/-VERSION-/-$version-/g" | while IFS= read -r line; do
 			grep -qxF "    $line"$'\r' "$readme" || fail "the ZIP's README.txt lacks the indented block line: $line"
 		done

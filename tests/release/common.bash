@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# tests/release/common OUTDIR VERSION: what each check of a release that
+# tests/release/common.bash OUTDIR VERSION: what each check of a release that
 # packaging/release wrote into OUTDIR starts from, sourced by each: the
 # packages' paths, a folder of the check's own, and the helpers.
 [ $# = 2 ] || { echo "usage: $0 OUTDIR VERSION" >&2; exit 2; }
