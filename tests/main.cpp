@@ -27,7 +27,7 @@ int main(int argc, char **argv)
 		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files) &&
 		         !value("--version=", setup.version) && !value("--source=", setup.source) &&
 		         !value("--native=", setup.native) && !value("--label=", setup.label) &&
-		         !value("--strace=", setup.strace)) {
+		         !value("--strace=", setup.strace) && !value("--windres=", setup.windres)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}

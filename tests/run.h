@@ -36,10 +36,11 @@ struct Streams {
 //   --label=WORD        the build under test, where its tests' names share
 //                       the run's folder with another's (aarch64)
 //   --strace=PATH       strace, which fails one read or write
+//   --windres=PATH      the tool that reads a PE file's resources as a script
 //   --require-all       a test that lacks what it needs fails, not skips
 struct Setup {
 	std::vector<std::string> launcher;
-	std::string program, time, objdump, files, version, source, native, label, strace;
+	std::string program, time, objdump, files, version, source, native, label, strace, windres;
 	bool windows = false, require_all = false;
 };
 extern Setup setup;

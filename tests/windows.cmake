@@ -14,18 +14,10 @@ if(VERBSCRIBE_WINDOWS_TESTS)
   else()
     add_executable(windowsTests windows_test.cpp)
     target_link_libraries(windowsTests PRIVATE testregistry)
-    # The strings that the exe's version resource must carry, from the project's
-    # own settings, one "key=value" a line.
-    file(CONFIGURE OUTPUT version-strings CONTENT [[
-FileDescription=@PROJECT_DESCRIPTION@
-FileVersion=@PROJECT_VERSION@
-ProductName=@PROJECT_NAME@
-ProductVersion=@PROJECT_VERSION@
-LegalCopyright=@VERBSCRIBE_COPYRIGHT@
-OriginalFilename=@PROJECT_NAME@.exe
-]] @ONLY)
+    # The version resource that the exe's build made of src/version.rc.in,
+    # which the exe must carry.
     target_compile_definitions(windowsTests PRIVATE
-      VERBSCRIBE_VERSION_STRINGS="${CMAKE_CURRENT_BINARY_DIR}/version-strings")
+      VERBSCRIBE_VERSION_RC="${CMAKE_BINARY_DIR}/windows/version.rc")
     add_executable(codepageTests codepage_test.cpp)
     target_link_libraries(codepageTests PRIVATE testregistry)
     add_executable(registryTests registry_test.cpp)
@@ -91,6 +83,7 @@ OriginalFilename=@PROJECT_NAME@.exe
     add_dependencies(windowsReadmeTests windows verbScribe)
     set(windows_args --windows --program=${CMAKE_BINARY_DIR}/windows/verbScribe.exe
       --time=${FOUND_time} --objdump=${FOUND_x86_64-w64-mingw32-objdump} --files=${files} ${require_all}
+      --windres=${FOUND_x86_64-w64-mingw32-windres}
       --version=${PROJECT_VERSION} --source=${PROJECT_SOURCE_DIR} --native=$<TARGET_FILE:verbScribe>)
     foreach(tests verbScribeTests windowsTests)
       gtest_discover_tests(${tests} TEST_PREFIX windows:

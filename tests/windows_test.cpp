@@ -10,9 +10,9 @@
 #include "run.h"
 #include "round_trips.h"
 
-#include <fstream>
-#include <functional>
-#include <map>
+#include <algorithm>
+#include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,79 +30,45 @@ TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 	EXPECT_FALSE(functions.count("_setmode"));
 }
 
-// The string values of the version resource in a PE file, as Explorer's
-// Properties > Details reads them: the VS_VERSIONINFO tree, each node a
-// length, a value's length, a type, a UTF-16 key and then its value and
-// children, each aligned to four bytes.
-std::map<std::string, std::string> version_strings(const std::string &exe)
+// A version resource's statements as a resource script holds them, one a
+// line, with single blanks: the numbers of FILEVERSION and PRODUCTVERSION,
+// and each VALUE of its strings, as windres writes them out of a PE file or
+// a build wrote them into the script.
+std::vector<std::string> version_statements(const std::string &script)
 {
-	auto u16 = [](const std::string &ascii) {
-		std::string s;
-		for (char c : ascii)
-			s += c, s += '\0';
-		return s + std::string(2, '\0');
-	};
-	auto word = [&](size_t at) { return size_t((unsigned char)exe[at] | (unsigned char)exe[at + 1] << 8); };
-	auto text = [&](size_t at) {  // a NUL-terminated UTF-16 string, and where it ends
-		size_t end = at;
-		while (end + 1 < exe.size() && word(end))
-			end += 2;
-		return std::make_pair(utf16_to_utf8(exe.substr(at, end - at)), end + 2);
-	};
-	std::map<std::string, std::string> strings;
-	size_t base = exe.find(u16("VS_VERSION_INFO"));
-	if (base == exe.npos || base < 6)
-		return strings;
-	base -= 6;
-	auto align = [&](size_t at) { return base + ((at - base + 3) & ~size_t(3)); };
-	// Walks a node: its key, then its value, then its children.
-	std::function<void(size_t, size_t)> walk = [&](size_t at, size_t depth) {
-		size_t length = word(at), value_length = word(at + 2), type = word(at + 4);
-		auto [key, after] = text(at + 6);
-		size_t value = align(after);
-		// Below StringFileInfo, its table, then the strings themselves.
-		if (depth == 3 && type == 1 && value_length)
-			strings[key] = text(value).first;
-		size_t child = align(value + (type == 1 ? 2 * value_length : value_length));
-		while (child < at + length && word(child)) {
-			walk(child, depth + 1);
-			child = align(child + word(child));
-		}
-	};
-	walk(base, 0);
-	return strings;
+	std::vector<std::string> found;
+	std::istringstream lines(script);
+	for (std::string line; std::getline(lines, line);) {
+		std::istringstream split(line);
+		std::string word, statement;
+		while (split >> word)
+			statement += (statement.empty() ? "" : " ") + word;
+		// windres writes "1, 3, 2, 0" where the script had "1,3,2,0".
+		for (size_t at; (at = statement.find(", ")) != statement.npos && statement.rfind("VALUE", 0) != 0;)
+			statement.erase(at + 1, 1);
+		if (statement.rfind("FILEVERSION ", 0) == 0 || statement.rfind("PRODUCTVERSION ", 0) == 0 ||
+		    statement.rfind("VALUE ", 0) == 0)
+			found.push_back(statement);
+	}
+	return found;
 }
 
-// The file version in the resource's fixed part, which Explorer shows as
-// "File version": four numbers, such as 1.0.0.0.
-std::string fixed_file_version(const std::string &exe)
-{
-	size_t at = exe.find("\xbd\x04\xef\xfe");
-	if (at == exe.npos || at + 16 > exe.size())
-		return "";
-	auto dword = [&](size_t i) {
-		unsigned v = 0;
-		for (int b = 3; b >= 0; b--)
-			v = v << 8 | (unsigned char)exe[i + b];
-		return v;
-	};
-	unsigned ms = dword(at + 8), ls = dword(at + 12);
-	return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xffff) + "." +
-	       std::to_string(ls >> 16) + "." + std::to_string(ls & 0xffff);
-}
-
+// The version as Explorer's Properties > Details shows it: the resource that
+// the build made of src/version.rc.in, whole, with this project's version.
 TEST(Exe, CarriesTheProjectsVersion)
 {
 	ASSERT_FALSE(setup.version.empty()) << "no --version=X.Y.Z";
-	std::string exe = read_file(setup.program);
-	EXPECT_EQ(fixed_file_version(exe), setup.version + ".0");
-	std::map<std::string, std::string> expected;
-	std::ifstream in(VERBSCRIBE_VERSION_STRINGS);
-	for (std::string line; std::getline(in, line);)
-		if (size_t eq = line.find('='); eq != line.npos)
-			expected[line.substr(0, eq)] = line.substr(eq + 1);
-	ASSERT_EQ(expected.size(), 6u) << "the strings of " VERBSCRIBE_VERSION_STRINGS;
-	EXPECT_EQ(version_strings(exe), expected);
+	ASSERT_FALSE(setup.windres.empty()) << "no --windres=PATH";
+	Outcome r = run({setup.windres, "-i", setup.program, "-O", "rc"}, {});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const auto carried = version_statements(r.out);
+	EXPECT_EQ(carried, version_statements(read_file(VERBSCRIBE_VERSION_RC)));
+	std::string numbers = setup.version + ".0";
+	std::replace(numbers.begin(), numbers.end(), '.', ',');
+	for (const std::string &want : {"FILEVERSION " + numbers, "PRODUCTVERSION " + numbers,
+	                                "VALUE \"FileVersion\", \"" + setup.version + "\"",
+	                                "VALUE \"ProductVersion\", \"" + setup.version + "\""})
+		EXPECT_NE(std::find(carried.begin(), carried.end(), want), carried.end()) << want;
 }
 
 // Every link of the same source gives the same exe, a contributor's build as
