@@ -27,6 +27,12 @@
 
 namespace {
 
+// The rest of the test runs Wine under code page cp, where its locale is
+// there, as NEEDS_LOCALE says.
+#define UNDER_CODE_PAGE(cp)              \
+	NEEDS_LOCALE(locale_of(cp));     \
+	WineLocale under_code_page(locale_of(cp))
+
 struct Row {
 	const char *name;
 	unsigned code_page;
@@ -82,8 +88,7 @@ class DoubleByte : public testing::TestWithParam<Row> {};
 TEST_P(DoubleByte, CopiesCharactersAndRefusesBrokenOnes)
 {
 	const Row &row = GetParam();
-	NEEDS_LOCALE(locale_of(row.code_page));
-	WineLocale in(locale_of(row.code_page));
+	UNDER_CODE_PAGE(row.code_page);
 	Outcome r = scribe({"E"}, {row.in});
 	EXPECT_EQ(r.status, row.status);
 	EXPECT_EQ(r.out, script("E", row.value));
@@ -98,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Input, DoubleByte, testing::ValuesIn(rows),
 // that would complete a character of it.
 TEST(DoubleByte, NulEndsTheCommandWhileTheWriterWaits)
 {
-	NEEDS_LOCALE(locale_of(936));
-	WineLocale in(locale_of(936));
+	UNDER_CODE_PAGE(936);
 	int p[2];
 	ASSERT_EQ(pipe(p), 0);
 	ASSERT_EQ(write(p[1], "a\0", 2), 2);
@@ -128,8 +132,7 @@ TEST(DoubleByte, NulEndsTheCommandWhileTheWriterWaits)
 // more than the command's first buffer, as with every other part.
 TEST(DoubleByte, FailedWriteOfALeadByteEndsTheRun)
 {
-	NEEDS_LOCALE(locale_of(932));
-	WineLocale in(locale_of(932));
+	UNDER_CODE_PAGE(932);
 	const size_t value_at = before_value("E");
 	std::string command((buffer_size - value_at) % 2, 'x');
 	while (command.size() < 4 * buffer_size)
@@ -152,8 +155,7 @@ TEST(DoubleByte, FailedWriteOfALeadByteEndsTheRun)
 // Registry Editor imports it as that key.
 TEST(DoubleByte, PrivateUseCharactersOf932AreNamesLikeAnyOther)
 {
-	NEEDS_LOCALE(locale_of(932));
-	WineLocale in(locale_of(932));
+	UNDER_CODE_PAGE(932);
 	const std::string name = "\xef\xa3\xb0\xef\xa3\xb1\xef\xa3\xb2\xef\xa3\xb3";
 	Outcome r = scribe({name}, {"x\n"});
 	ASSERT_EQ(r.status, 0);
@@ -167,8 +169,7 @@ TEST(DoubleByte, PrivateUseCharactersOf932AreNamesLikeAnyOther)
 
 TEST(DoubleByte, Utf16InputWritesNothing)
 {
-	NEEDS_LOCALE(locale_of(932));
-	WineLocale in(locale_of(932));
+	UNDER_CODE_PAGE(932);
 	Outcome r = scribe({"E"}, {std::string("\xff\xfe\x95\x5c\n\0", 6)});
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.out, "");
@@ -178,8 +179,7 @@ TEST(DoubleByte, Utf16InputWritesNothing)
 // the wide name: 255 characters of two bytes each fit, and one more does not.
 TEST(DoubleByte, NameOf255CharactersImportsAnd256AreRefused)
 {
-	NEEDS_LOCALE(locale_of(932));
-	WineLocale in(locale_of(932));
+	UNDER_CODE_PAGE(932);
 	std::string hyo;  // 表, in UTF-8 as the name is passed
 	for (int i = 0; i < 256; i++)
 		hyo += "\xe8\xa1\xa8";
@@ -212,16 +212,13 @@ class CodePages : public testing::TestWithParam<CodePage> {};
 TEST_P(CodePages, EntriesComeBackExactly)
 {
 	const CodePage &cp = GetParam();
-	NEEDS_LOCALE(cp.locale);
-	WineLocale in(cp.locale);
-	unsigned seed = draw_seed();
-	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
-	std::mt19937 rng(seed);
+	UNDER_CODE_PAGE(cp.number);
+	SeededDraw draw;
 	std::string dir = test_folder();
 	const std::string root = "cp" + std::to_string(cp.number) + "\\";
 	std::vector<Drawn> drawn;
 	std::string all;
-	ASSERT_NO_FATAL_FAILURE(draw_and_write(rng, code_page_entries, cp.number, root, drawn, all));
+	ASSERT_NO_FATAL_FAILURE(draw_and_write(draw.rng, code_page_entries, cp.number, root, drawn, all));
 	std::set<std::string> paths;
 	for (size_t i = 0; i < drawn.size(); i++)
 		paths.insert(entry_key(background_menu, root, i, drawn[i], cp.number) + "\\command");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 struct Drawn {
 	std::string name, command;  // in the code page's bytes
 	Outcome written;
@@ -35,6 +37,19 @@ void write_all(std::vector<Drawn> &drawn, unsigned code_page, const std::string 
 
 // The seed of a draw: VERBSCRIBE_SEED, where it is set, repeats one.
 unsigned draw_seed();
+
+// A test's random draws, from a seed of draw_seed()'s, which every failure
+// of the test names.
+struct SeededDraw {
+	SeededDraw()
+	    : seed(draw_seed()),
+	      trace(__FILE__, __LINE__, "VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw"), rng(seed)
+	{
+	}
+	unsigned seed;
+	testing::ScopedTrace trace;
+	std::mt19937 rng;
+};
 
 // The written scripts as one, with the header once; a test fails at the
 // first entry that was not written.

@@ -1,16 +1,11 @@
 # Static analysis of the program: clang-tidy with the checks in
 # src/.clang-tidy, and cppcheck with the ones named here; and of every shell
 # script of the tree, with shellcheck.
-set(lint_missing "")
-find_needs(lint_missing lint)
-string(REPLACE ";" ", " lint_missing "${lint_missing}")
-if(FOUND_clang-tidy)
+have_needs(lint_ready lint GROUPS lint)
+if(lint_ready)
   add_test(NAME lint:clang-tidy
     COMMAND ${FOUND_clang-tidy} --quiet -p ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/src/verbScribe.cpp)
-else()
-  skipped_test(lint:clang-tidy "not installed: ${lint_missing}")
-endif()
-if(FOUND_cppcheck)
+
   # Since 2.11 cppcheck follows only so many branches unless told to follow
   # all, and says so as a finding.
   execute_process(COMMAND ${FOUND_cppcheck} --version OUTPUT_VARIABLE cppcheck_version)
@@ -23,12 +18,6 @@ if(FOUND_cppcheck)
     COMMAND ${FOUND_cppcheck} --quiet --error-exitcode=1 --std=c++17 --language=c++ ${cppcheck_level}
       --enable=warning,style,performance,portability --inline-suppr -DVERBSCRIBE_BUFFER_SIZE=${VERBSCRIBE_BUFFER_SIZE}
       --suppress=missingIncludeSystem ${PROJECT_SOURCE_DIR}/src)
-else()
-  skipped_test(lint:cppcheck "not installed: ${lint_missing}")
-endif()
-if(FOUND_shellcheck)
   add_test(NAME lint:shellcheck
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/lint-shell.sh ${FOUND_shellcheck} ${PROJECT_SOURCE_DIR})
-else()
-  skipped_test(lint:shellcheck "not installed: ${lint_missing}")
 endif()

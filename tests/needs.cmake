@@ -56,6 +56,31 @@ function(find_needs out)
   set(${out} ${missing} PARENT_SCOPE)
 endfunction()
 
+# Sets out TRUE where the programs that the groups given need are all
+# installed, and nothing is missing besides (MISSING, as find_needs names
+# it); else FALSE, and a test name that reports as skipped and names all
+# that is missing (an error of the configure, with VERBSCRIBE_REQUIRE_ALL).
+function(have_needs out name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "GROUPS;MISSING")
+  set(missing ${arg_MISSING})
+  find_needs(missing ${arg_GROUPS})
+  if(missing)
+    string(REPLACE ";" ", " missing "${missing}")
+    skipped_test(${name} "not installed: ${missing}")
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The emulator that a toolchain file names for its programs, and its
+# arguments: the one place that finds qemu, for the ARM64 tests and the
+# release's checks alike.
+function(emulator_of toolchain out)
+  include(${toolchain})
+  set(${out} "${CMAKE_CROSSCOMPILING_EMULATOR}" PARENT_SCOPE)
+endfunction()
+
 # The package of a group that the tests find by no program of it.
 function(package_of out group)
   foreach(line ${needs})

@@ -8,13 +8,10 @@ if(NOT GTest_FOUND)
   package_of(gtest_package program)
   set(gtest_missing "GoogleTest (Debian: ${gtest_package})")
 endif()
-# GNU time, which reads the program's peak memory.
-find_needs(gtest_missing program)
-
-if(gtest_missing)
-  string(REPLACE ";" ", " program_missing "${gtest_missing}")
-  skipped_test(program "not installed: ${program_missing}")
-else()
+# GNU time, which reads the program's peak memory, and dash, which runs the
+# documents' sh blocks beside bash.
+have_needs(program_ready program GROUPS program MISSING ${gtest_missing})
+if(program_ready)
   include(GoogleTest)
 
   add_library(testrun STATIC main.cpp run.cpp files.cpp headers.cpp script.cpp)
@@ -33,12 +30,8 @@ else()
   # Reads and writes that fail once, as strace's fault injection makes
   # them, in the native program: not under the sanitizers, whose leak check
   # at exit cannot run in a program that strace traces.
-  set(faults_missing "")
-  find_needs(faults_missing faults)
-  if(faults_missing)
-    string(REPLACE ";" ", " faults_missing "${faults_missing}")
-    skipped_test(faults "not installed: ${faults_missing}")
-  elseif(NOT VERBSCRIBE_SANITIZE)
+  have_needs(faults_ready faults GROUPS faults)
+  if(faults_ready AND NOT VERBSCRIBE_SANITIZE)
     add_executable(faultTests fault_test.cpp)
     target_link_libraries(faultTests PRIVATE testrun)
     add_dependencies(faultTests verbScribe)

@@ -118,14 +118,12 @@ std::map<std::string, std::string> differences(const Keys &from, const Keys &to)
 // changes.
 TEST(Registry, EntriesComeBackExactlyAndChangeNothingElse)
 {
-	unsigned seed = draw_seed();
-	SCOPED_TRACE("VERBSCRIBE_SEED=" + std::to_string(seed) + " repeats this draw");
-	std::mt19937 rng(seed);
+	SeededDraw draw;
 	std::string dir = test_folder();
 	const std::string root = "random\\";
 	std::vector<Drawn> drawn;
 	std::string all;
-	ASSERT_NO_FATAL_FAILURE(draw_and_write(rng, registry_entries, registry_code_page, root, drawn, all));
+	ASSERT_NO_FATAL_FAILURE(draw_and_write(draw.rng, registry_entries, registry_code_page, root, drawn, all));
 	std::vector<std::string> files = {dir + "random.reg"};
 	write_file(files.back(), all);
 	for (const Trip &t : trips) {

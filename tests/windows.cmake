@@ -2,16 +2,12 @@
 # tests, the program's table, the code pages, the whole registry and the
 # READMEs' blocks.
 option(VERBSCRIBE_WINDOWS_TESTS "Test the Windows build too, where mingw-w64 and Wine are installed" ON)
-set(windows_missing ${gtest_missing} ${cross_missing})
 if(VERBSCRIBE_WINDOWS_TESTS)
   # Without its preloader Wine takes its fixed addresses only after the C
   # library has set up its heap, which now and then lies where Wine's shared
   # user data must go: about one start in 5,000 then fails with status 1.
-  find_needs(windows_missing windows)
-  string(REPLACE ";" ", " windows_missing "${windows_missing}")
-  if(windows_missing)
-    skipped_test(windows "not installed: ${windows_missing}")
-  else()
+  have_needs(windows_ready windows GROUPS windows MISSING ${gtest_missing} ${cross_missing})
+  if(windows_ready)
     add_executable(windowsTests windows_test.cpp)
     target_link_libraries(windowsTests PRIVATE testregistry)
     # The version resource that the exe's build made of src/version.rc.in,

@@ -1,9 +1,12 @@
 # shellcheck shell=bash
-# tests/release/common.bash OUTDIR VERSION: what each check of a release that
-# packaging/release wrote into OUTDIR starts from, sourced by each: the
-# packages' paths, a folder of the check's own, and the helpers.
-[ $# = 2 ] || { echo "usage: $0 OUTDIR VERSION" >&2; exit 2; }
+# tests/release/common.bash OUTDIR VERSION EMULATOR...: what each check of a
+# release that packaging/release wrote into OUTDIR starts from, sourced by
+# each: the packages' paths, a folder of the check's own, and the helpers.
+# EMULATOR... runs an ARM64 program here, as the toolchain file names it
+# (qemu, with the cross C library as the root of its loader and libraries).
+[ $# -ge 3 ] || { echo "usage: $0 OUTDIR VERSION EMULATOR..." >&2; exit 2; }
 out=$1 version=$2
+arm64=("${@:3}")
 release=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 here=$(dirname "$release")
 root=$(dirname "$here")
@@ -22,10 +25,6 @@ src=$out/verbScribe-$version-source.tar.gz
 work=$(mktemp -d "${TMPDIR:-/tmp}/verbScribe-release-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
-# The ARM64 programs run here under qemu, their libraries from the cross
-# C library: qemu-user-static's emulator, or, where that package is gone
-# (Debian 14), the static one that qemu-user installs as qemu-aarch64.
-arm64=("$(command -v qemu-aarch64-static || command -v qemu-aarch64)" -L /usr/aarch64-linux-gnu)
 
 # The script for the sample in the README, with CR LF line ends.
 sample=$(printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\Open Terminal here\\command]\r\n@="wt.exe -d \\"%%V\\""\r\n\r\n' | od -An -tx1)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/release/contents.bash OUTDIR VERSION: of the release that
+# tests/release/contents.bash OUTDIR VERSION EMULATOR...: of the release that
 # packaging/release wrote into OUTDIR, each package holds what it should,
 # and its program writes the sample script.
 set -euo pipefail

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/release/hardening.bash OUTDIR VERSION: of the release that
+# tests/release/hardening.bash OUTDIR VERSION EMULATOR...: of the release that
 # packaging/release wrote into OUTDIR, the Linux programs are hardened as
 # Debian expects.
 set -euo pipefail

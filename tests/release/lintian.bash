@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/release/lintian.bash OUTDIR VERSION: of the release that
+# tests/release/lintian.bash OUTDIR VERSION EMULATOR...: of the release that
 # packaging/release wrote into OUTDIR, lintian finds no error and no warning
 # in either .deb.
 set -euo pipefail

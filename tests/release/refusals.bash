@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/release/refusals.bash OUTDIR VERSION: of the release that
+# tests/release/refusals.bash OUTDIR VERSION EMULATOR...: of the release that
 # packaging/release wrote into OUTDIR, a tree that is not the commit's, or
 # whose time is unknown, is not released; built anyway, its BUILDINFO lists
 # what differed.

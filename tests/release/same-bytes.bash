@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/release/same-bytes.bash OUTDIR VERSION: of the release that
+# tests/release/same-bytes.bash OUTDIR VERSION EMULATOR...: of the release that
 # packaging/release wrote into OUTDIR, another build, from the source
 # tarball, a second later and in a hostile environment, gives the same
 # SHA256SUMS and BUILDINFO.
