@@ -17,11 +17,8 @@
 #include <windows.h>
 #include <cwchar>
 extern "C" {
-// Hand an argument such as *.reg to main as it stands, unexpanded.
+// Hand an argument such as *.reg to wmain as it stands, unexpanded.
 int _dowildcard = 0;
-// The runtime's own split of the command line into wide arguments. Its last
-// parameter is a structure of one int, the mode of the new handler.
-__declspec(dllimport) int __wgetmainargs(int *, wchar_t ***, wchar_t ***, int, int *);
 }
 #else
 // getc_unlocked and putc_unlocked, which POSIX adds to the C library's.
@@ -80,35 +77,28 @@ Kind &kind(int c)
 [[gnu::always_inline]] inline int get(FILE *in) { return _getc_nolock(in); }
 [[gnu::always_inline, gnu::warn_unused_result]] inline int put(int c, FILE *out) { return _putc_nolock(c, out); }
 
-// The runtime makes main's arguments out of the wide command line through the
-// ANSI code page, where a character that the code page lacks becomes "?" or
-// one that looks like it, and a quotation mark of another width even moves
-// where an argument ends. Such a name would name another entry. Returns the
-// name as the registry stores it, or nothing where it is not the name given.
-// The name is turned back as Registry Editor turns the script, with no flag:
-// the bytes of code page 932 that map to U+F8F0 to U+F8F3 name those
-// characters there, and the comparison alone says whether they were given.
-const wchar_t *wide(const char *name)
+// The name, given in UTF-16, as the script spells it in the ANSI code page,
+// which Registry Editor reads it in; nothing where the code page cannot
+// spell it, as a character that it lacks would become "?" or one that looks
+// like it, and name another entry. Turned back as Registry Editor turns the
+// script, with no flag, the bytes must give the name again: the bytes of
+// code page 932 that map to U+F8F0 to U+F8F3 name those characters there.
+const char *spelt(const wchar_t *name)
 {
-	int wnum = 0;
-	wchar_t **wargv = nullptr, **wenv = nullptr;
-	int newmode = 0;
-	// No argument is longer than the command line's 32,767 characters.
-	static wchar_t given[32768];
-	if (__wgetmainargs(&wnum, &wargv, &wenv, 0, &newmode) != 0 || wnum != 2 ||
-	    !MultiByteToWideChar(CP_ACP, 0, name, -1, given, 32768) ||
-	    std::wcscmp(given, wargv[1]) != 0)
+	// No argument is longer than the command line's 32,767 characters, each
+	// of two bytes at most.
+	static char bytes[65536];
+	static wchar_t back[32768];
+	if (!WideCharToMultiByte(CP_ACP, 0, name, -1, bytes, sizeof bytes, nullptr, nullptr) ||
+	    !MultiByteToWideChar(CP_ACP, 0, bytes, -1, back, 32768) || std::wcscmp(back, name) != 0)
 		return nullptr;
-	return wargv[1];
+	return bytes;
 }
 
 // Whether the registry can hold the name given, counted in the UTF-16 that
 // it stores.
-bool fits_registry(const char *name)
+bool fits_registry(const wchar_t *w)
 {
-	const wchar_t *w = wide(name);
-	if (!w)
-		return false;
 	for (int part = 0; *w; w++) {
 		part = *w == L'\\' ? 0 : part + 1;
 		if (part > longest_key_name)
@@ -222,11 +212,9 @@ bool breaks_line(const char *name) { return std::strpbrk(name, "\r\n"); }
 // backslashes alone, or none, would set the menu's own "command" key.
 bool names_no_entry(const char *name) { return !name[std::strspn(name, "\\")]; }
 
-// Whether the name makes the one key of an entry that the registry holds.
-bool names_a_key(const char *name)
-{
-	return !breaks_line(name) && !names_no_entry(name) && fits_registry(name);
-}
+// Whether the name makes the one key of an entry, where the registry can
+// hold it.
+bool names_a_key(const char *name) { return !breaks_line(name) && !names_no_entry(name); }
 
 // What the loop is laid out against: the few bytes read ahead, and bytes to
 // escape or that make a character of two, are rare; a byte of the stream to
@@ -305,12 +293,9 @@ int write_tail(FILE *out, bool whole)
 // their size.
 char ibuf[VERBSCRIBE_BUFFER_SIZE], obuf[VERBSCRIBE_BUFFER_SIZE];
 
-}  // namespace
-
-int main(int num, char *argv[])
+// Writes the script for the entry name, a key's name that the registry holds.
+int scribe(const char *name)
 {
-	if (num != 2 || !names_a_key(argv[1]))
-		return 1;
 	std::setvbuf(stdin, ibuf, _IOFBF, sizeof ibuf);
 	std::setvbuf(stdout, obuf, _IOFBF, sizeof obuf);
 	learn_lead_bytes();
@@ -319,7 +304,7 @@ int main(int num, char *argv[])
 	// every byte.
 	Input in(stdin);
 	FILE *out = stdout;
-	if (in.unusable() || !write_head(argv[1], out))
+	if (in.unusable() || !write_head(name, out))
 		return 2;
 
 	// Each byte as its kind says, until one ends the command or the value.
@@ -361,3 +346,23 @@ int main(int num, char *argv[])
 	}
 	return write_tail(out, end == ending && !in.failed());
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands a program its arguments in UTF-16 (-municode).
+int wmain(int num, wchar_t *wargv[])
+{
+	const char *name = num == 2 ? spelt(wargv[1]) : nullptr;
+	if (!name || !names_a_key(name) || !fits_registry(wargv[1]))
+		return 1;
+	return scribe(name);
+}
+#else
+int main(int num, char *argv[])
+{
+	if (num != 2 || !names_a_key(argv[1]) || !fits_registry(argv[1]))
+		return 1;
+	return scribe(argv[1]);
+}
+#endif
