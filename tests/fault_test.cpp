@@ -32,31 +32,42 @@ bool can_trace()
 
 enum class Call { read, write };
 
-// The program under test, with the nth call of a kind on its standard
-// stream failing: a write with EAGAIN, a read with EIO; n = 0 fails none.
-// The streams are files of the test's own, which strace's -P picks out
-// from those that the dynamic loader reads.
-Outcome faulty(Call call, int n, const std::vector<std::string> &args, const std::string &in)
+// The program under strace, with strace's options given, its standard
+// streams files of the test's own in the folder dir: "in", which holds the
+// input, and "out", whose bytes the outcome holds.
+Outcome traced(const std::string &dir, std::vector<std::string> options, const std::vector<std::string> &args,
+               const std::string &in)
 {
-	const std::string dir = test_folder(), input = dir + "in", output = dir + "out";
-	const bool read = call == Call::read;
-	const std::string name = read ? "read" : "write";
+	const std::string input = dir + "in", output = dir + "out";
 	write_file(input, in);
-	std::vector<std::string> cmd = {setup.strace, "-qq", "-o", "/dev/null", "-P", read ? input : output,
-	                                "-e", "trace=" + name};
-	if (n > 0)
-		cmd.insert(cmd.end(), {"-e", "inject=" + name + ":error=" + (read ? "EIO" : "EAGAIN") +
-		                                 ":when=" + std::to_string(n)});
-	cmd.push_back(setup.program);
+	options.insert(options.begin(), setup.strace);
+	options.push_back(setup.program);
 	const int in_fd = open(input.c_str(), O_RDONLY);
 	const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	EXPECT_GE(in_fd, 0);
 	EXPECT_GE(out_fd, 0);
-	Outcome r = run(cmd, args, {"", in_fd, out_fd});
+	Outcome r = run(options, args, {"", in_fd, out_fd});
 	close(in_fd);
 	close(out_fd);
 	r.out = read_file(output);
 	return r;
+}
+
+// The program under test, with the nth call of a kind on its standard
+// stream failing: a write with EAGAIN, a read with EIO; n = 0 fails none.
+// strace's -P picks out the streams from the files that the dynamic loader
+// reads.
+Outcome faulty(Call call, int n, const std::vector<std::string> &args, const std::string &in)
+{
+	const std::string dir = test_folder();
+	const bool read = call == Call::read;
+	const std::string name = read ? "read" : "write";
+	std::vector<std::string> options = {"-qq", "-o", "/dev/null", "-P", dir + (read ? "in" : "out"), "-e",
+	                                    "trace=" + name};
+	if (n > 0)
+		options.insert(options.end(), {"-e", "inject=" + name + ":error=" + (read ? "EIO" : "EAGAIN") +
+		                                         ":when=" + std::to_string(n)});
+	return traced(dir, options, args, in);
 }
 
 class FailedOnce : public testing::TestWithParam<OverflowingPart> {};
@@ -181,16 +192,8 @@ TEST(FailedOnce, NoFaultWritesTheScript)
 // asks for and moves, are what its buffers decide.
 std::vector<std::string> stream_calls(const std::string &in)
 {
-	const std::string dir = test_folder(), input = dir + "in", output = dir + "out", log = dir + "calls";
-	write_file(input, in);
-	const int in_fd = open(input.c_str(), O_RDONLY);
-	const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	EXPECT_GE(in_fd, 0);
-	EXPECT_GE(out_fd, 0);
-	Outcome r = run({setup.strace, "-qq", "-s", "0", "-o", log, "-P", input, "-P", output, setup.program}, {"E"},
-	                {"", in_fd, out_fd});
-	close(in_fd);
-	close(out_fd);
+	const std::string dir = test_folder(), log = dir + "calls";
+	Outcome r = traced(dir, {"-qq", "-s", "0", "-o", log, "-P", dir + "in", "-P", dir + "out"}, {"E"}, in);
 	EXPECT_EQ(r.status, 0) << r.err;
 	std::vector<std::string> calls;
 	std::istringstream lines(read_file(log));
