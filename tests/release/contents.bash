@@ -37,7 +37,9 @@ for zip in "${zips[@]}"; do
 	expect_list "$zip" "$(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/verbScribe.exe" | listing)" \
 		"$(unzip -Z1 "$zip" | listing)"
 	unzip -q "$zip" -d "$work/zip"
-	cmp <(sed 's/$/\r/' "$root/LICENSE") "$work/zip/$top/LICENSE.txt" || fail "the ZIP's licence is not LICENSE"
+	# The licence as Notepad reads it: LICENSE, each line ending in CR LF.
+	[ "$(grep -c -v $'\r$' "$work/zip/$top/LICENSE.txt")" = 0 ] || fail "the ZIP's LICENSE.txt has lines that do not end in CR LF"
+	cmp <(tr -d '\r' <"$work/zip/$top/LICENSE.txt") "$root/LICENSE" || fail "the ZIP's licence is not LICENSE"
 	head -c 2 "$work/zip/$top/verbScribe.exe" | grep MZ >/dev/null || fail "the ZIP's exe is no Windows program"
 	# The README as plain text for Notepad with word wrap off: CR LF, lines
 	# of at most 80 columns, no Markdown (fences, code spans, headings,
@@ -47,7 +49,7 @@ for zip in "${zips[@]}"; do
 	# VERSION.
 	readme=$work/zip/$top/README.txt
 	[ "$(head -c 3 "$readme" | od -An -tx1)" = " ef bb bf" ] || fail "the ZIP's README.txt does not begin with UTF-8's mark"
-	[ "$(grep -c $'[^\r]$' "$readme")" = 0 ] || fail "the ZIP's README.txt has lines that do not end in CR LF"
+	[ "$(grep -c -v $'\r$' "$readme")" = 0 ] || fail "the ZIP's README.txt has lines that do not end in CR LF"
 	wide=$(perl -CSD -ne 's/^\x{FEFF}//; s/\r\n$//; print "$.: $_\n" if length > 80' "$readme")
 	[ -z "$wide" ] || fail "the ZIP's README.txt has lines wider than 80 columns:"$'\n'"$wide"
 	markdown=$(grep -n -e '`' -e '^#' -e '^|' "$readme" || [ $? = 1 ])
