@@ -57,12 +57,13 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     message(STATUS "Windows tests: at most ${wine_slots} at once in each Wine server, "
       "for a hard limit of ${open_files} open files and ${cores} cores")
     set(wine ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-prefix.sh)
-    set(spec "")
+    # Each server's slots, as CTest's file of resources lists them.
+    set(server_slots "")
     foreach(fixture wine wine-readme wine-registry wine-codepage)
       set(${fixture}_prefix ${files}/${fixture}prefix)
       string(REPLACE "-" "_" server ${fixture})
       set(${fixture}_slot RESOURCE_GROUPS ${server}:1)
-      string(APPEND spec "\"${server}\":[{\"id\":\"0\",\"slots\":${wine_slots}}],")
+      string(APPEND server_slots "\"${server}\":[{\"id\":\"0\",\"slots\":${wine_slots}}],")
       add_test(NAME windows:start-${fixture} COMMAND ${wine} ${${fixture}_prefix} start ${wine_slots})
       add_test(NAME windows:stop-${fixture} COMMAND ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
@@ -70,9 +71,9 @@ if(VERBSCRIBE_WINDOWS_TESTS)
       set_tests_properties(windows:stop-${fixture} PROPERTIES
         FIXTURES_CLEANUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 60)
     endforeach()
-    string(REGEX REPLACE ",$" "" spec "${spec}")
+    string(REGEX REPLACE ",$" "" server_slots "${server_slots}")
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wine-servers.json
-      "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{${spec}}]}\n")
+      "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{${server_slots}}]}\n")
     set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_CURRENT_BINARY_DIR}/wine-servers.json)
 
     add_dependencies(readmeTests windows)
