@@ -30,6 +30,13 @@ links_hold() { # README KIND
 		done
 }
 
+# Every line of a text for Notepad, an empty one too, ends in CR LF.
+crlf_only() { # FILE
+	local bare
+	bare=$(grep -c -v $'\r$' "$1") || [ $? = 1 ] || fail "grep cannot read $1"
+	[ "$bare" = 0 ] || fail "the ZIP's ${1##*/} has $bare lines that do not end in CR LF"
+}
+
 # Each ZIP: one folder of its own, as a Windows user unpacks it.
 mapfile -t zips < <(of_kind .zip)
 for zip in "${zips[@]}"; do
@@ -38,7 +45,7 @@ for zip in "${zips[@]}"; do
 		"$(unzip -Z1 "$zip" | listing)"
 	unzip -q "$zip" -d "$work/zip"
 	# The licence as Notepad reads it: LICENSE, each line ending in CR LF.
-	[ "$(grep -c -v $'\r$' "$work/zip/$top/LICENSE.txt")" = 0 ] || fail "the ZIP's LICENSE.txt has lines that do not end in CR LF"
+	crlf_only "$work/zip/$top/LICENSE.txt"
 	cmp <(tr -d '\r' <"$work/zip/$top/LICENSE.txt") "$root/LICENSE" || fail "the ZIP's licence is not LICENSE"
 	head -c 2 "$work/zip/$top/verbScribe.exe" | grep MZ >/dev/null || fail "the ZIP's exe is no Windows program"
 	# The README as plain text for Notepad with word wrap off: CR LF, lines
@@ -49,7 +56,7 @@ for zip in "${zips[@]}"; do
 	# VERSION.
 	readme=$work/zip/$top/README.txt
 	[ "$(head -c 3 "$readme" | od -An -tx1)" = " ef bb bf" ] || fail "the ZIP's README.txt does not begin with UTF-8's mark"
-	[ "$(grep -c -v $'\r$' "$readme")" = 0 ] || fail "the ZIP's README.txt has lines that do not end in CR LF"
+	crlf_only "$readme"
 	wide=$(perl -CSD -ne 's/^\x{FEFF}//; s/\r\n$//; print "$.: $_\n" if length > 80' "$readme")
 	[ -z "$wide" ] || fail "the ZIP's README.txt has lines wider than 80 columns:"$'\n'"$wide"
 	markdown=$(grep -n -e '`' -e '^#' -e '^|' "$readme" || [ $? = 1 ])

@@ -4,8 +4,8 @@
 # Keeps a throwaway Wine prefix for one test run, whose server serves SLOTS
 # tests at once. The server is started once and kept alive, with its streams
 # sent to DIR.log: a Wine process that inherits a captured pipe holds it
-# open, and every capture after it waits seconds. A start that fails keeps
-# that log as DIR.failed.log, which the run's folder keeps with it.
+# open, and every capture after it waits seconds. A start or a stop that
+# fails keeps that log as DIR.failed.log, which the run's folder keeps.
 set -eu
 usage() { echo "usage: wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
@@ -30,18 +30,30 @@ unset TMPDIR
 # each a client of the server's, and waits for it to exit: the processes
 # of the prefix are found through Wine, not among the machine's. A server
 # is found through its prefix folder, so one whose folder went first could
-# not be ended any more; wineserver -k says with status 1 that there was
-# none to end.
-end_server() {
+# not be ended any more. wineserver -k says with status 1 that there was
+# none to end: at a start, of a prefix that an earlier run left (bench/run
+# keeps its own); at a stop, the run's own server, which was to serve every
+# test to the end, had ended before it, and a later test met another
+# server, or none. That fails the stop.
+end_server() { # start | stop
 	[ -d "$dir" ] || return 0
-	wineserver -k 2>/dev/null || [ $? = 1 ]
+	ended=0
+	wineserver -k || ended=$?
 	timeout 60 wineserver -w
 	# The folder in /tmp that the server's socket was in, where it was there.
-	[ -f "$dir/wineserver" ] || return 0
-	server=$(cat "$dir/wineserver")
-	case $server in
-	wine-??????) rm -rf "/tmp/$server" ;;
-	esac
+	if [ -f "$dir/wineserver" ]; then
+		server=$(cat "$dir/wineserver")
+		case $server in
+		wine-??????) rm -rf "/tmp/$server" ;;
+		esac
+	fi
+	if [ $ended = 1 ] && [ "$1" = stop ]; then
+		echo "wine-prefix.sh: the server of $dir had ended before the stop" >&2
+		return 1
+	elif [ $ended != 0 ] && [ $ended != 1 ]; then
+		echo "wine-prefix.sh: wineserver -k failed with status $ended" >&2
+		return 1
+	fi
 }
 
 # Raises the soft limit of open files to the hard one, for the server; a
@@ -61,15 +73,19 @@ open_files() {
 	ulimit -S -n "$hard"
 }
 
-# A start that failed keeps its log, and shows it.
+# A start or a stop that failed keeps its log beside the run's files, and
+# shows it.
 said_why() {
 	status=$?
-	[ $status = 0 ] && return
-	mv -f "$log" "$dir.failed.log"
-	{
-		echo "wine-prefix: the prefix did not start; $dir.failed.log:"
-		cat "$dir.failed.log"
-	} >&2
+	if [ $status != 0 ]; then
+		# A prefix whose stop failed has no server left to serve it.
+		[ "$what" != stop ] || rm -rf "$dir"
+		mv -f "$log" "$dir.failed.log"
+		{
+			echo "wine-prefix.sh: the prefix's $what failed; $dir.failed.log:"
+			cat "$dir.failed.log"
+		} >&2
+	fi
 	exit $status
 }
 
@@ -77,7 +93,7 @@ case $what in
 start)
 	case $#:${1:-} in 1:*[!0-9]* | 1:0* | 1:) usage ;; 1:*) slots=$1 ;; *) usage ;; esac
 	trap said_why EXIT
-	end_server </dev/null >"$log" 2>&1
+	end_server start </dev/null >"$log" 2>&1
 	rm -rf "$dir"
 	mkdir -p "$dir"
 	# The server holds a few files for each Wine process of the run, and
@@ -89,7 +105,8 @@ start)
 	wineboot -i </dev/null >>"$log" 2>&1
 	;;
 stop)
-	end_server </dev/null >>"$log" 2>&1
+	trap said_why EXIT
+	end_server stop </dev/null >>"$log" 2>&1
 	rm -rf "$dir" "$log"
 	;;
 run)
