@@ -43,11 +43,12 @@ std::vector<std::string> version_statements(const std::string &script)
 		std::string word, statement;
 		while (split >> word)
 			statement += (statement.empty() ? "" : " ") + word;
+		const bool numbers = statement.rfind("FILEVERSION ", 0) == 0 || statement.rfind("PRODUCTVERSION ", 0) == 0;
 		// windres writes "1, 3, 2, 0" where the script had "1,3,2,0".
-		for (size_t at; (at = statement.find(", ")) != statement.npos && statement.rfind("VALUE", 0) != 0;)
-			statement.erase(at + 1, 1);
-		if (statement.rfind("FILEVERSION ", 0) == 0 || statement.rfind("PRODUCTVERSION ", 0) == 0 ||
-		    statement.rfind("VALUE ", 0) == 0)
+		if (numbers)
+			statement.erase(std::remove(statement.begin() + statement.find(' ') + 1, statement.end(), ' '),
+			                statement.end());
+		if (numbers || statement.rfind("VALUE ", 0) == 0)
 			found.push_back(statement);
 	}
 	return found;
