@@ -14,7 +14,7 @@ if(VERBSCRIBE_ARM64_TESTS)
     endforeach()
     gtest_discover_tests(verbScribeTests TEST_PREFIX aarch64:
       EXTRA_ARGS --program=${CMAKE_BINARY_DIR}/aarch64/verbScribe ${arm64_launcher} --label=aarch64
-        --time=${FOUND_time} --objdump=${FOUND_aarch64-linux-gnu-objdump} --files=${files} ${require_all}
+        --time=${FOUND_time} --objdump=${FOUND_aarch64-linux-gnu-objdump} --runs=${runs} ${require_all}
       PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120 LABELS aarch64)
   endif()
 endif()

@@ -24,8 +24,13 @@ if(program_ready)
   add_dependencies(verbScribeTests verbScribe)
   gtest_discover_tests(verbScribeTests
     EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --time=${FOUND_time}
-      --objdump=${CMAKE_OBJDUMP} --files=${files} ${require_all}
+      --objdump=${CMAKE_OBJDUMP} --runs=${runs} ${require_all}
     PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60 LABELS program)
+  # A second ctest run in this build tree, beside this one, with a test of
+  # the program's.
+  add_test(NAME program:runs-apart
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/runs-apart.sh ${CMAKE_CTEST_COMMAND} ${CMAKE_BINARY_DIR} ${runs})
+  set_tests_properties(program:runs-apart PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
 
   # Reads and writes that fail once, as strace's fault injection makes
   # them, in the native program: not under the sanitizers, whose leak check
@@ -36,7 +41,7 @@ if(program_ready)
     target_link_libraries(faultTests PRIVATE testrun)
     add_dependencies(faultTests verbScribe)
     gtest_discover_tests(faultTests
-      EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --strace=${FOUND_strace} --files=${files} ${require_all}
+      EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --strace=${FOUND_strace} --runs=${runs} ${require_all}
       PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60 LABELS program)
   endif()
 
@@ -58,7 +63,7 @@ if(program_ready)
   target_compile_definitions(readmeTests PRIVATE VERBSCRIBE_MANUAL="${PROJECT_BINARY_DIR}/verbScribe.1")
   add_dependencies(readmeTests verbScribe)
   gtest_discover_tests(readmeTests
-    EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --source=${PROJECT_SOURCE_DIR} --files=${files} ${require_all}
+    EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --source=${PROJECT_SOURCE_DIR} --runs=${runs} ${require_all}
     PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120 LABELS docs)
 endif()
 

@@ -31,6 +31,8 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     # READMEs' blocks; one for the whole-registry check, which must see no key
     # change but those that it imports itself; and one for the tests under each
     # code page, whose many runs a server of their own serves beside the first.
+    # A prefix is named under runs, and the fixtures (through run-folder.sh)
+    # and the tests (main.cpp) take it to be in their own run's folder.
     # (A prefix's fixture needs the run's folder's, and so brings it along: a
     # list would not reach a discovered test's properties whole.)
     #
@@ -60,12 +62,13 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     # Each server's slots, as CTest's file of resources lists them.
     set(server_slots "")
     foreach(fixture wine wine-readme wine-registry wine-codepage)
-      set(${fixture}_prefix ${files}/${fixture}prefix)
+      set(${fixture}_prefix ${runs}/${fixture}prefix)
       string(REPLACE "-" "_" server ${fixture})
       set(${fixture}_slot RESOURCE_GROUPS ${server}:1)
       string(APPEND server_slots "\"${server}\":[{\"id\":\"0\",\"slots\":${wine_slots}}],")
-      add_test(NAME windows:start-${fixture} COMMAND ${wine} ${${fixture}_prefix} start ${wine_slots})
-      add_test(NAME windows:stop-${fixture} COMMAND ${wine} ${${fixture}_prefix} stop)
+      add_test(NAME windows:start-${fixture}
+        COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} start ${wine_slots})
+      add_test(NAME windows:stop-${fixture} COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
         FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 120)
       set_tests_properties(windows:stop-${fixture} PROPERTIES
@@ -79,7 +82,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     add_dependencies(readmeTests windows)
     add_dependencies(windowsReadmeTests windows verbScribe)
     set(windows_args --windows --program=${CMAKE_BINARY_DIR}/windows/verbScribe.exe
-      --time=${FOUND_time} --objdump=${FOUND_x86_64-w64-mingw32-objdump} --files=${files} ${require_all}
+      --time=${FOUND_time} --objdump=${FOUND_x86_64-w64-mingw32-objdump} --runs=${runs} ${require_all}
       --windres=${FOUND_x86_64-w64-mingw32-windres}
       --version=${PROJECT_VERSION} --source=${PROJECT_SOURCE_DIR} --native=$<TARGET_FILE:verbScribe>)
     foreach(tests verbScribeTests windowsTests)

@@ -1,29 +1,49 @@
 #!/bin/sh
-# run-folder.sh LINK start | stop
+# run-folder.sh RUNS start | stop | with COMMAND [ARG...]
 #
 # The folder that one ctest run keeps every test's files in, made anew in the
-# temporary folder for each run with a name of its own, so that two runs of
-# two build trees never meet. LINK, in the build tree, points to it.
-# stop removes it if the tests left nothing there: a failed test leaves its
-# files, and they are listed.
+# temporary folder for each run with a name of its own. RUNS, in the build
+# tree, holds a link to it for each run going on, named by the process ID of
+# that run's ctest, which is the parent of every test it starts: two runs at
+# once, of two build trees or of one (the program's loop beside the whole
+# suite), never meet, and a run that was interrupted leaves its link to a
+# later run of the same ID, which takes it over.
+# stop removes the run's folder if the tests left nothing there: a failed
+# test leaves its files, and they are listed.
+# with runs COMMAND with each ARG that begins with RUNS/ taken to be in this
+# run's folder, for a fixture's command (a Wine prefix's start and stop).
 set -eu
-link=$1
+[ $# -ge 2 ] || { echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2; exit 2; }
+runs=$1
+run=$runs/$PPID
 case $2 in
 start)
+	mkdir -p "$runs"
 	dir=$(mktemp -d "${TMPDIR:-/tmp}/verbScribe-tests.XXXXXX")
-	ln -sfn "$dir" "$link"
+	ln -sfn "$dir" "$run"
 	echo "this run's files: $dir"
 	;;
 stop)
-	dir=$(readlink "$link") || exit 0
-	rm -f "$link"
+	dir=$(readlink "$run") || exit 0
+	rm -f "$run"
 	if ! rmdir "$dir" 2>/dev/null; then
 		echo "kept in $dir, the files of the tests that failed:"
 		ls -A "$dir"
 	fi
 	;;
+with)
+	shift 2
+	for arg do
+		shift
+		case $arg in
+		"$runs"/*) arg=$run/${arg#"$runs"/} ;;
+		esac
+		set -- "$@" "$arg"
+	done
+	exec "$@"
+	;;
 *)
-	echo "usage: run-folder.sh LINK start | stop" >&2
+	echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2
 	exit 2
 	;;
 esac
