@@ -9,23 +9,20 @@
 # under another.)
 set -eu
 ctest=$1 build=$2 runs=$3
-if ! mine=$(readlink "$runs/$PPID"); then
-	echo "runs-apart.sh: this run has no link of its own, $runs/$PPID" >&2
-	exit 1
-fi
-dir=$mine/runs-apart
-mkdir -p "$dir"
-if ! "$ctest" --test-dir "$build" -V -R '^(Input\.FileLineEndsAndCtrlZEndTheCommand|FailedRead\.FirstReadWritesNothing)$' >"$dir/log" 2>&1; then
-	cat "$dir/log"
-	echo "runs-apart.sh: the second run failed" >&2
-	exit 1
-fi
-theirs=$(sed -n "s/.*this run's files: //p" "$dir/log")
+# Says why, after the second run's output where there is one.
+log=
 fail() {
-	cat "$dir/log"
+	[ -z "$log" ] || cat "$log"
 	echo "runs-apart.sh: $*" >&2
 	exit 1
 }
+mine=$(readlink "$runs/$PPID") || fail "this run has no link of its own, $runs/$PPID"
+dir=$mine/runs-apart
+mkdir -p "$dir"
+log=$dir/log
+"$ctest" --test-dir "$build" -V -R '^(Input\.FileLineEndsAndCtrlZEndTheCommand|FailedRead\.FirstReadWritesNothing)$' \
+	>"$log" 2>&1 || fail "the second run failed"
+theirs=$(sed -n "s/.*this run's files: //p" "$log")
 [ -n "$theirs" ] || fail "the second run named no folder of its own"
 [ "$theirs" != "$mine" ] || fail "the second run kept its files in this run's folder, $mine"
 [ ! -e "$theirs" ] || fail "the second run's folder, $theirs, is left"

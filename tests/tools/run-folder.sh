@@ -13,7 +13,8 @@
 # with runs COMMAND with each ARG that begins with RUNS/ taken to be in this
 # run's folder, for a fixture's command (a Wine prefix's start and stop).
 set -eu
-[ $# -ge 2 ] || { echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2; exit 2; }
+usage() { echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2; exit 2; }
+[ $# -ge 2 ] || usage
 runs=$1
 run=$runs/$PPID
 case $2 in
@@ -43,7 +44,6 @@ with)
 	exec "$@"
 	;;
 *)
-	echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2
-	exit 2
+	usage
 	;;
 esac
