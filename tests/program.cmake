@@ -29,7 +29,7 @@ if(program_ready)
   # A second ctest run in this build tree, beside this one, with a test of
   # the program's.
   add_test(NAME program:runs-apart
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/runs-apart.sh ${CMAKE_CTEST_COMMAND} ${CMAKE_BINARY_DIR} ${runs})
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/runs-apart.sh ${CMAKE_CTEST_COMMAND} ${CMAKE_BINARY_DIR} ${runs})
   set_tests_properties(program:runs-apart PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
 
   # Reads and writes that fail once, as strace's fault injection makes
