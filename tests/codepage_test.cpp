@@ -177,7 +177,9 @@ TEST(DoubleByte, Utf16InputWritesNothing)
 
 // The registry counts a key's name in UTF-16, as the Windows build counts
 // the wide name: 255 characters of two bytes each fit, and one more does not.
-TEST(DoubleByte, NameOf255CharactersImportsAnd256AreRefused)
+// A name nearly as long as a command line, of such characters, takes twice
+// as many bytes in the script.
+TEST(DoubleByte, NamesOfTwoByteCharactersAreCountedAsTheRegistryCounts)
 {
 	UNDER_CODE_PAGE(932);
 	std::string hyo;  // 表, in UTF-8 as the name is passed
@@ -195,6 +197,21 @@ TEST(DoubleByte, NameOf255CharactersImportsAnd256AreRefused)
 	auto keys = import_entry(dir, dir + "long.reg", name);
 	ASSERT_TRUE(keys) << "nothing was imported";
 	EXPECT_EQ(*keys, entry_keys(name, "x"));
+
+	// 120 parts of 255 日, which is 93 FA in code page 932.
+	std::string longest, spelt;
+	for (int part = 0; part < 120; part++) {
+		const char *sep = part ? "\\" : "";
+		longest += sep;
+		spelt += sep;
+		for (int i = 0; i < 255; i++) {
+			longest += "\xe6\x97\xa5";
+			spelt += "\x93\xfa";
+		}
+	}
+	Outcome whole = scribe({longest}, {"x\n"});
+	EXPECT_EQ(whole.status, 0);
+	EXPECT_TRUE(whole.out == script(spelt, "x")) << whole.out.size() << " bytes written";
 }
 
 // Whether key is one of the paths, or a key on the way to one of them.

@@ -188,13 +188,14 @@ TEST(FailedOnce, NoFaultWritesTheScript)
 
 // The calls that the program makes on its standard streams, as strace shows
 // them without their bytes and with one blank between words, such as
-// "read(0, \"\"..., 16384) = 16384": which calls, and how many bytes each
-// asks for and moves, are what its buffers decide.
-std::vector<std::string> stream_calls(const std::string &in)
+// "read(0, \"\"..., 16384) = 16384", in a run that ends with the status
+// given: which calls, and how many bytes each asks for and moves, are what
+// its buffers decide.
+std::vector<std::string> stream_calls(const std::string &in, int status)
 {
 	const std::string dir = test_folder(), log = dir + "calls";
 	Outcome r = traced(dir, {"-qq", "-s", "0", "-o", log, "-P", dir + "in", "-P", dir + "out"}, {"E"}, in);
-	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.status, status) << r.err;
 	std::vector<std::string> calls;
 	std::istringstream lines(read_file(log));
 	for (std::string line; std::getline(lines, line);) {
@@ -223,18 +224,30 @@ std::vector<std::string> buffered(Call call, size_t bytes)
 	return calls;
 }
 
+// A command and what ends it, the whole of the input; a NUL ends it with
+// status 2. Of a CR LF, the CR ends the command and the LF is left unread.
 struct Buffers {
 	const char *name;
-	std::string command;
+	std::string command, ending;
+	int status = 0;
+	size_t unread = 0;
 };
 
 void PrintTo(const Buffers &r, std::ostream *os) { *os << r.name; }
 
 const Buffers commands[] = {
-	{"one_line", "cmd.exe \"%V\"\n"},
-	{"four_buffers_and_a_byte", std::string(4 * buffer_size, 'x') + "\n"},
+	{"one_line", "cmd.exe \"%V\"", "\n"},
+	{"four_buffers_and_a_byte", std::string(4 * buffer_size, 'x'), "\n"},
 	// Each backslash is written twice: the script is twice the command.
-	{"escapes_double_it", std::string(3 * buffer_size / 2, '\\') + "\n"},
+	{"escapes_double_it", std::string(3 * buffer_size / 2, '\\'), "\n"},
+	// Each ending, with nothing after it: a read past it would show as one
+	// more read, of nothing. On a pipe that read waits for a byte that is
+	// not the program's, with the writer still there.
+	{"ends_at_a_cr", "cmd", "\r"},
+	{"ends_at_cr_lf", "cmd", "\r\n", 0, 1},
+	{"ends_at_ctrl_z", "cmd", "\x1a"},
+	{"ends_at_a_nul", "cmd", std::string(1, '\0'), 2},
+	{"ends_with_the_input", "cmd", ""},
 };
 
 class Calls : public testing::TestWithParam<Buffers> {};
@@ -242,19 +255,31 @@ class Calls : public testing::TestWithParam<Buffers> {};
 // Each stream buffer is filled whole before its call: one read and one
 // write for a command of one line, and for a longer one no more calls than
 // its bytes and the script's need, each of a whole buffer but the last.
-// Nothing else touches the streams: not even the stream's own look at what
-// it is (fstat), which a buffer of its own spares it.
+// Reading stops at the byte that ends the command; only the end of input
+// takes a read of its own, which finds nothing. Nothing else touches the
+// streams: not even the stream's own look at what it is (fstat), which a
+// buffer of its own spares it.
 TEST_P(Calls, MoveAWholeBufferEachTime)
 {
 	NEEDS_TRACE();
 	const Buffers &row = GetParam();
+	const std::string in = row.command + row.ending;
 	std::vector<std::string> reads, writes, others;
-	for (const std::string &call : stream_calls(row.command))
+	for (const std::string &call : stream_calls(in, row.status))
 		(call.rfind(begun(Call::read), 0) == 0 ? reads : call.rfind(begun(Call::write), 0) == 0 ? writes : others)
 		    .push_back(call);
-	const std::string value = escaped(row.command.substr(0, row.command.size() - 1));
-	EXPECT_EQ(reads, buffered(Call::read, row.command.size()));
-	EXPECT_EQ(writes, buffered(Call::write, script("E", value).size()));
+	std::vector<std::string> want_reads = buffered(Call::read, in.size());
+	if (row.ending.empty())
+		want_reads.push_back(begun(Call::read) + " \"\", " + std::to_string(buffer_size) + ") = 0");
+	EXPECT_EQ(reads, want_reads);
+	// GNU's C library gives the bytes read but left unread back at exit, as
+	// POSIX asks of a stream that can seek; another may leave them.
+	if (row.unread) {
+		const std::string given_back = "lseek(0, -" + std::to_string(row.unread) +
+		                               ", SEEK_CUR) = " + std::to_string(in.size() - row.unread);
+		others.erase(std::remove(others.begin(), others.end(), given_back), others.end());
+	}
+	EXPECT_EQ(writes, buffered(Call::write, script("E", escaped(row.command)).size()));
 	EXPECT_EQ(others, std::vector<std::string>{});
 }
 

@@ -111,11 +111,17 @@ const Case cases[] = {
 	 script(std::string(255, 'a') + "\\\xc5\x81\xc3\xb3" "d\xc5\xba", "x"), lost_on_windows},
 	{"help_is_a_name", {"--help"}, "x\n", 0, script("--help", "x")},
 	{"slash_option_is_a_name", {"/?"}, "x\n", 0, script("/?", "x")},
+	// A slash separates no keys: a name of slashes alone is an entry's.
+	{"name_of_slashes", {"//"}, "x\n", 0, script("//", "x")},
 	{"name_of_255_characters", {std::string(255, 'a')}, "x\n", 0, script(std::string(255, 'a'), "x")},
 	{"name_of_256_characters", {std::string(256, 'a')}, "x\n", 1, ""},
 	{"second_part_of_256_characters", {"Tools\\" + std::string(256, 'a')}, "x\n", 1, ""},
 	{"two_parts_of_255_characters", {std::string(255, 'a') + "\\" + std::string(255, 'b')}, "x\n", 0,
 	 script(std::string(255, 'a') + "\\" + std::string(255, 'b'), "x")},
+	// Nearly as long as the longest command line that Windows hands a
+	// program, 32,767 characters, with room for the program's path.
+	{"name_of_120_parts_of_255_characters", {name_of(120 * 256 - 1)}, "x\n", 0,
+	 script(name_of(120 * 256 - 1), "x")},
 	{"name_of_255_cjk_characters", {times(255, cjk)}, "x\n", 0, script(times(255, cjk), "x"), lost_on_windows},
 	{"name_of_256_cjk_characters", {times(256, cjk)}, "x\n", 1, ""},
 	{"name_of_127_emoji", {times(127, emoji)}, "x\n", 0, script(times(127, emoji), "x"), lost_on_windows},
