@@ -7,7 +7,10 @@ if(VERBSCRIBE_ARM64_TESTS)
   if(arm64_ready)
     emulator_of(${arm64_toolchain} arm64_emulator)
     cross_build(aarch64 verbScribe)
-    add_dependencies(verbScribeTests aarch64)
+    # The tests reach the run's folder through the build's fixture, which
+    # needs it: its cleanup holds the folder until they are done.
+    add_test(NAME aarch64:built COMMAND ${CMAKE_COMMAND} -E true)
+    set_tests_properties(aarch64:built PROPERTIES FIXTURES_CLEANUP aarch64-build FIXTURES_REQUIRED files)
     set(arm64_launcher "")
     foreach(word ${arm64_emulator})
       list(APPEND arm64_launcher --launcher=${word})
@@ -15,6 +18,6 @@ if(VERBSCRIBE_ARM64_TESTS)
     gtest_discover_tests(verbScribeTests TEST_PREFIX aarch64:
       EXTRA_ARGS --program=${CMAKE_BINARY_DIR}/aarch64/verbScribe ${arm64_launcher} --label=aarch64
         --time=${FOUND_time} --objdump=${FOUND_aarch64-linux-gnu-objdump} --runs=${runs} ${require_all}
-      PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120 LABELS aarch64)
+      PROPERTIES FIXTURES_REQUIRED aarch64-build TIMEOUT 120 LABELS aarch64)
   endif()
 endif()

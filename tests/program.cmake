@@ -72,11 +72,21 @@ include(ExternalProject)
 # The program cross-built as CMakePresets.json's build NAME defines it, into
 # the build tree's folder NAME, with this build's settings: the program FILE
 # there. Presets need CMake 3.21.
+#
+# The test NAME:build brings it up to date as the fixture NAME-build, which
+# the tests of that build need: a label run straight after the program's
+# loop, which builds the native program alone, tests the source as it
+# stands. Two runs at once in one tree build it one at a time, under a lock.
 set(cross_missing "")
 if(CMAKE_VERSION VERSION_LESS 3.21)
   set(cross_missing "CMake 3.21 or later, for its presets")
 endif()
+find_program(FOUND_flock flock)
 function(cross_build name file)
+  set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
+  if(FOUND_flock)
+    set(build_command ${FOUND_flock} ${CMAKE_BINARY_DIR}/${name}.lock ${build_command})
+  endif()
   ExternalProject_Add(${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
@@ -87,7 +97,10 @@ function(cross_build name file)
       -DBUILD_TESTING=OFF
       -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
       -DVERBSCRIBE_BUFFER_SIZE=${VERBSCRIBE_BUFFER_SIZE}
+    BUILD_COMMAND ${build_command}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/${name}/${file})
+  add_test(NAME ${name}:build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${name})
+  set_tests_properties(${name}:build PROPERTIES FIXTURES_SETUP ${name}-build FIXTURES_REQUIRED files TIMEOUT 300)
 endfunction()

@@ -33,8 +33,9 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     # code page, whose many runs a server of their own serves beside the first.
     # A prefix is named under runs, and the fixtures (through run-folder.sh)
     # and the tests (main.cpp) take it to be in their own run's folder.
-    # (A prefix's fixture needs the run's folder's, and so brings it along: a
-    # list would not reach a discovered test's properties whole.)
+    # (A prefix's fixture needs the run's folder's and the exe's build, and so
+    # brings them along: a list would not reach a discovered test's properties
+    # whole.)
     #
     # A server holds some files of its own and some for each test that runs in
     # its prefix, about 100 at most (at 15 cores, 1,771 in all), under the
@@ -70,7 +71,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
         COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} start ${wine_slots})
       add_test(NAME windows:stop-${fixture} COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
-        FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 120)
+        FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED "files;windows-build" TIMEOUT 120)
       set_tests_properties(windows:stop-${fixture} PROPERTIES
         FIXTURES_CLEANUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 60)
     endforeach()
