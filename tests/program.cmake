@@ -83,9 +83,11 @@ if(CMAKE_VERSION VERSION_LESS 3.21)
 endif()
 find_program(FOUND_flock flock)
 function(cross_build name file)
+  # Not the parent make's jobs, whose descriptors the lock does not pass on.
   set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
   if(FOUND_flock)
-    set(build_command ${FOUND_flock} ${CMAKE_BINARY_DIR}/${name}.lock ${build_command})
+    set(build_command ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
+      ${FOUND_flock} ${CMAKE_BINARY_DIR}/${name}.lock ${build_command})
   endif()
   ExternalProject_Add(${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
