@@ -80,6 +80,12 @@ if(VERBSCRIBE_WINDOWS_TESTS)
       "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{${server_slots}}]}\n")
     set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_CURRENT_BINARY_DIR}/wine-servers.json)
 
+    # A run that Ctrl-C ends: its prefix's server ends with it, and the
+    # next run removes its folder.
+    add_test(NAME windows:interrupted-run
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/interrupted.sh ${wine} ${run_folder} ${runs})
+    set_tests_properties(windows:interrupted-run PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
+
     add_dependencies(readmeTests windows)
     add_dependencies(windowsReadmeTests windows verbScribe)
     set(windows_args --windows --program=${CMAKE_BINARY_DIR}/windows/verbScribe.exe

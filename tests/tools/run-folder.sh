@@ -12,6 +12,12 @@
 # test leaves its files, and they are listed.
 # with runs COMMAND with each ARG that begins with RUNS/ taken to be in this
 # run's folder, for a fixture's command (a Wine prefix's start and stop).
+#
+# start also removes what interrupted runs of this build tree left: the
+# folder and link of each run whose ctest is gone, once no watch of its Wine
+# prefixes holds a lock there (wine-prefix.sh: each ends its prefix's
+# server within seconds of the ctest). A run whose ID another process has
+# taken since is left to a later start.
 set -eu
 usage() { echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
@@ -20,6 +26,21 @@ run=$runs/$PPID
 case $2 in
 start)
 	mkdir -p "$runs"
+	for link in "$runs"/*; do
+		[ -L "$link" ] || continue
+		# A kill of no signal asks whether that ctest is still there.
+		[ "$link" = "$run" ] || ! kill -0 "${link##*/}" 2>/dev/null || continue
+		left=$(readlink "$link")
+		case $left in
+		*/verbScribe-tests.??????) ;;
+		*) continue ;;
+		esac
+		for lock in "$left"/*.lock; do
+			[ ! -e "$lock" ] || flock -n "$lock" true || continue 2
+		done
+		rm -rf "$left"
+		rm -f "$link"
+	done
 	dir=$(mktemp -d "${TMPDIR:-/tmp}/verbScribe-tests.XXXXXX")
 	ln -sfn "$dir" "$run"
 	echo "this run's files: $dir"

@@ -1,13 +1,19 @@
 #!/bin/sh
-# wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...]
+# wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...] | watch PID
 #
 # Keeps a throwaway Wine prefix for one test run, whose server serves SLOTS
 # tests at once. The server is started once and kept alive, with its streams
 # sent to DIR.log: a Wine process that inherits a captured pipe holds it
 # open, and every capture after it waits seconds. A start or a stop that
 # fails keeps that log as DIR.failed.log, which the run's folder keeps.
+#
+# The server lives until the stop, or until the process that started the
+# prefix (the run's ctest) is gone, as after Ctrl-C: the start leaves a
+# watch of it, in a session of its own, which then ends the server and
+# removes the prefix. The watch holds DIR.lock while it lives, so that a
+# later run leaves the folder to it until it is done (run-folder.sh).
 set -eu
-usage() { echo "usage: wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...]" >&2; exit 2; }
+usage() { echo "usage: wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...] | watch PID" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 dir=$1 what=$2
 shift 2
@@ -93,6 +99,11 @@ case $what in
 start)
 	case $#:${1:-} in 1:*[!0-9]* | 1:0* | 1:) usage ;; 1:*) slots=$1 ;; *) usage ;; esac
 	trap said_why EXIT
+	# Ctrl-C ends the run's ctest: the start goes on to leave its watch,
+	# which then ends the server that it started; wineboot and the server
+	# are spared it too.
+	trap '' INT HUP TERM
+	owner=$PPID
 	end_server start </dev/null >"$log" 2>&1
 	rm -rf "$dir"
 	mkdir -p "$dir"
@@ -103,11 +114,24 @@ start)
 	open_files
 	wineserver -p </dev/null >>"$log" 2>&1
 	wineboot -i </dev/null >>"$log" 2>&1
+	trap - INT HUP TERM
+	setsid flock "$dir.lock" "$0" "$dir" watch "$owner" </dev/null >/dev/null 2>&1 &
 	;;
 stop)
 	trap said_why EXIT
 	end_server stop </dev/null >>"$log" 2>&1
-	rm -rf "$dir" "$log"
+	rm -rf "$dir" "$log" "$dir.lock"
+	;;
+watch)
+	[ $# = 1 ] || usage
+	# Whether PID is still there: a kill of no signal, which asks no more.
+	while [ -d "$dir" ] && kill -0 "$1" 2>/dev/null; do
+		sleep 1
+	done
+	if [ -d "$dir" ]; then
+		end_server start </dev/null >>"$log" 2>&1
+		rm -rf "$dir" "$log" "$dir.lock"
+	fi
 	;;
 run)
 	exec wine "$@"
