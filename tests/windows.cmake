@@ -44,7 +44,12 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     # groups), as many at once as that limit holds, and never more than there
     # are cores.
     execute_process(COMMAND sh -c "ulimit -H -n" OUTPUT_VARIABLE open_files OUTPUT_STRIP_TRAILING_WHITESPACE)
-    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+    # The cores that the configure may use, as nproc counts them: a container
+    # or taskset may leave fewer than the machine has.
+    execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT cores MATCHES "^[1-9][0-9]*$")
+      cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+    endif()
     set(wine_slots ${cores})
     if(open_files MATCHES "^[0-9]+$")
       math(EXPR wine_slots "(${open_files} - 512) / 128")
