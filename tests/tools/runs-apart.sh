@@ -20,7 +20,7 @@ mine=$(readlink "$runs/$PPID") || fail "this run has no link of its own, $runs/$
 dir=$mine/runs-apart
 mkdir -p "$dir"
 log=$dir/log
-"$ctest" --test-dir "$build" -V -R '^(Input\.FileLineEndsAndCtrlZEndTheCommand|FailedRead\.FirstReadWritesNothing)$' \
+"$ctest" --test-dir "$build" -V -R '^program:(Input\.FileLineEndsAndCtrlZEndTheCommand|FailedRead\.FirstReadWritesNothing)$' \
 	>"$log" 2>&1 || fail "the second run failed"
 theirs=$(sed -n "s/.*this run's files: //p" "$log")
 [ -n "$theirs" ] || fail "the second run named no folder of its own"

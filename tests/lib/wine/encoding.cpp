@@ -35,7 +35,7 @@ std::string locale_of(unsigned code_page)
 	for (const CodePage &cp : code_pages())
 		if (cp.number == code_page)
 			return cp.locale;
-	throw std::runtime_error("tests/code-pages has no code page " + std::to_string(code_page));
+	throw std::runtime_error("tests/data/code-pages has no code page " + std::to_string(code_page));
 }
 
 std::string missing_locale(const std::string &locale)

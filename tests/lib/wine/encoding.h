@@ -13,14 +13,14 @@ struct CodePage {
 };
 // As a test that it is the parameter of names it.
 inline void PrintTo(const CodePage &cp, std::ostream *os) { *os << "code page " << cp.number; }
-// The fourteen that Windows ships, as tests/code-pages lists them.
+// The fourteen that Windows ships, as tests/data/code-pages lists them.
 const std::vector<CodePage> &code_pages();
 
 // Whether the C library has the locale, which Wine needs to read the
 // arguments it is given.
 bool have_locale(const std::string &locale);
 
-// The Unix locale of a code page that tests/code-pages lists.
+// The Unix locale of a code page that tests/data/code-pages lists.
 std::string locale_of(unsigned code_page);
 
 // What a test that needs a locale which is missing says.

@@ -1,25 +1,26 @@
-# The Windows build, cross-built with mingw-w64 and run under Wine: its own
-# tests, the program's table, the code pages, the whole registry and the
-# READMEs' blocks.
+# The Windows build (label windows), cross-built with mingw-w64 and run under
+# Wine: the tests of windows/ (the exe, its round trips, the code pages, the
+# whole registry, the Windows README), and those of all-builds/ and of the
+# documents.
 option(VERBSCRIBE_WINDOWS_TESTS "Test the Windows build too, where mingw-w64 and Wine are installed" ON)
 if(VERBSCRIBE_WINDOWS_TESTS)
   # Without its preloader Wine takes its fixed addresses only after the C
   # library has set up its heap, which now and then lies where Wine's shared
   # user data must go: about one start in 5,000 then fails with status 1.
   have_needs(windows_ready windows GROUPS windows MISSING ${gtest_missing} ${cross_missing})
-  if(windows_ready)
-    add_executable(windowsTests windows_test.cpp)
-    target_link_libraries(windowsTests PRIVATE testregistry)
+  if(windows_ready AND gtest_ready)
+    add_executable(windowsTests windows/windows_test.cpp)
+    target_link_libraries(windowsTests PRIVATE testwine)
     # The version resource that the exe's build made of src/version.rc.in,
     # which the exe must carry.
     target_compile_definitions(windowsTests PRIVATE
       VERBSCRIBE_VERSION_RC="${CMAKE_BINARY_DIR}/windows/version.rc")
-    add_executable(codepageTests codepage_test.cpp)
-    target_link_libraries(codepageTests PRIVATE testregistry)
-    add_executable(registryTests registry_test.cpp)
-    target_link_libraries(registryTests PRIVATE testregistry)
-    add_executable(windowsReadmeTests windows_readme_test.cpp)
-    target_link_libraries(windowsReadmeTests PRIVATE testregistry)
+    add_executable(codepageTests windows/codepage_test.cpp)
+    target_link_libraries(codepageTests PRIVATE testwine)
+    add_executable(registryTests windows/registry_test.cpp)
+    target_link_libraries(registryTests PRIVATE testwine)
+    add_executable(windowsReadmeTests windows/windows_readme_test.cpp)
+    target_link_libraries(windowsReadmeTests PRIVATE testdocs)
 
     cross_build(windows verbScribe.exe)
     add_dependencies(windowsTests windows)
@@ -72,9 +73,9 @@ if(VERBSCRIBE_WINDOWS_TESTS)
       string(REPLACE "-" "_" server ${fixture})
       set(${fixture}_slot RESOURCE_GROUPS ${server}:1)
       string(APPEND server_slots "\"${server}\":[{\"id\":\"0\",\"slots\":${wine_slots}}],")
-      add_test(NAME windows:start-${fixture}
+      labelled_test(windows start-${fixture}
         COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} start ${wine_slots})
-      add_test(NAME windows:stop-${fixture} COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} stop)
+      labelled_test(windows stop-${fixture} COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
         FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED "files;windows-build" TIMEOUT 120)
       set_tests_properties(windows:stop-${fixture} PROPERTIES
@@ -87,7 +88,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
 
     # A run that Ctrl-C ends: its prefix's server ends with it, and the
     # next run removes its folder.
-    add_test(NAME windows:interrupted-run
+    labelled_test(windows interrupted-run
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/interrupted.sh ${wine} ${run_folder} ${runs})
     set_tests_properties(windows:interrupted-run PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
 
@@ -98,22 +99,22 @@ if(VERBSCRIBE_WINDOWS_TESTS)
       --windres=${FOUND_x86_64-w64-mingw32-windres}
       --version=${PROJECT_VERSION} --source=${PROJECT_SOURCE_DIR} --native=$<TARGET_FILE:verbScribe>)
     foreach(tests verbScribeTests windowsTests)
-      gtest_discover_tests(${tests} TEST_PREFIX windows:
+      labelled_tests(windows ${tests}
         EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine_prefix} --launcher=run
-        PROPERTIES FIXTURES_REQUIRED wine ${wine_slot} TIMEOUT 60 LABELS windows)
+        PROPERTIES FIXTURES_REQUIRED wine ${wine_slot} TIMEOUT 60)
     endforeach()
-    gtest_discover_tests(registryTests TEST_PREFIX windows:
+    labelled_tests(windows registryTests
       EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-registry_prefix} --launcher=run
-      PROPERTIES FIXTURES_REQUIRED wine-registry ${wine-registry_slot} TIMEOUT 60 LABELS windows)
-    gtest_discover_tests(codepageTests TEST_PREFIX windows:
+      PROPERTIES FIXTURES_REQUIRED wine-registry ${wine-registry_slot} TIMEOUT 60)
+    labelled_tests(windows codepageTests
       EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-codepage_prefix} --launcher=run
-      PROPERTIES FIXTURES_REQUIRED wine-codepage ${wine-codepage_slot} TIMEOUT 60 LABELS windows)
+      PROPERTIES FIXTURES_REQUIRED wine-codepage ${wine-codepage_slot} TIMEOUT 60)
     # The documents import, read back and delete the same entries in their one
     # prefix's registry, so they run one at a time.
     foreach(tests readmeTests windowsReadmeTests)
-      gtest_discover_tests(${tests} TEST_PREFIX windows:
+      labelled_tests(windows ${tests}
         EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-readme_prefix} --launcher=run
-        PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry ${wine-readme_slot} TIMEOUT 120 LABELS windows)
+        PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry ${wine-readme_slot} TIMEOUT 120)
     endforeach()
   endif()
   # The tests under each code page need its locale, from which Wine takes
@@ -123,7 +124,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
   string(TOLOWER "${have_locales}" have_locales)
   string(REPLACE "-" "" have_locales "${have_locales}")
   string(REPLACE "\n" ";" have_locales "${have_locales}")
-  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/code-pages code_pages REGEX "^[0-9]")
+  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/data/code-pages code_pages REGEX "^[0-9]")
   set(missing_locales "")
   foreach(line ${code_pages})
     string(REGEX REPLACE "^[0-9]+[ \t]+" "" locale "${line}")

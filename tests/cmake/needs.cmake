@@ -6,22 +6,22 @@ if(VERBSCRIBE_REQUIRE_ALL)
   set(require_all --require-all)
 endif()
 
-# A test that reports as skipped, and why, where its tools are missing; or,
-# with VERBSCRIBE_REQUIRE_ALL, an error of the configure, which goes on to
-# name all that is missing.
-function(skipped_test name reason)
+# A test LABEL:NAME that reports as skipped, and why, where its tools are
+# missing; or, with VERBSCRIBE_REQUIRE_ALL, an error of the configure, which
+# goes on to name all that is missing.
+function(skipped_test label name reason)
   if(VERBSCRIBE_REQUIRE_ALL)
-    message(SEND_ERROR "${name}: ${reason}")
+    message(SEND_ERROR "${label}:${name}: ${reason}")
     return()
   endif()
-  message(STATUS "${name} skipped: ${reason}")
-  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
-  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+  message(STATUS "${label}:${name}: ${reason}")
+  labelled_test(${label} ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
+  set_tests_properties(${label}:${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
 endfunction()
 
 # The Debian packages that the tests need, and the programs of each that
-# they look for: tests/debian-packages.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/debian-packages needs REGEX "^[a-z]")
+# they look for: tests/data/debian-packages.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/data/debian-packages needs REGEX "^[a-z]")
 
 # Appends to the list out each program that the groups of tests given need
 # and that is not installed, with its Debian package. Each program found is
@@ -58,15 +58,20 @@ endfunction()
 
 # Sets out TRUE where the programs that the groups given need are all
 # installed, and nothing is missing besides (MISSING, as find_needs names
-# it); else FALSE, and a test name that reports as skipped and names all
-# that is missing (an error of the configure, with VERBSCRIBE_REQUIRE_ALL).
-function(have_needs out name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "GROUPS;MISSING")
+# it); else FALSE, and a test LABEL:skipped (LABEL:PART-skipped, for a part
+# of the label's tests) that names all that is missing (an error of the
+# configure, with VERBSCRIBE_REQUIRE_ALL).
+function(have_needs out label)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "PART" "GROUPS;MISSING")
   set(missing ${arg_MISSING})
   find_needs(missing ${arg_GROUPS})
   if(missing)
     string(REPLACE ";" ", " missing "${missing}")
-    skipped_test(${name} "not installed: ${missing}")
+    set(name skipped)
+    if(arg_PART)
+      set(name ${arg_PART}-skipped)
+    endif()
+    skipped_test(${label} ${name} "not installed: ${missing}")
     set(${out} FALSE PARENT_SCOPE)
   else()
     set(${out} TRUE PARENT_SCOPE)
