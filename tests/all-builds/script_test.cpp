@@ -46,10 +46,9 @@ std::string times(size_t n, const std::string &s)
 	return all;
 }
 
-// A part of a name at the registry's limit of 255 UTF-16 code units, and
-// one past it: 表 is one unit, 🚀 two, and each byte that is no UTF-8 one;
-// broken is the first two bytes of 表, which no third completes.
-const std::string cjk = "\xe8\xa1\xa8", emoji = "\xf0\x9f\x9a\x80", broken = "\xe8\xa1";
+// Characters that code page 1252 lacks: 表 takes one UTF-16 code unit, 🚀
+// two.
+const std::string cjk = "\xe8\xa1\xa8", emoji = "\xf0\x9f\x9a\x80";
 
 const Case cases[] = {
 	// The whole document as literal bytes, which the rows after it spell
@@ -113,38 +112,6 @@ const Case cases[] = {
 	{"slash_option_is_a_name", {"/?"}, "x\n", 0, script("/?", "x")},
 	// A slash separates no keys: a name of slashes alone is an entry's.
 	{"name_of_slashes", {"//"}, "x\n", 0, script("//", "x")},
-	{"name_of_255_characters", {std::string(255, 'a')}, "x\n", 0, script(std::string(255, 'a'), "x")},
-	{"name_of_256_characters", {std::string(256, 'a')}, "x\n", 1, ""},
-	{"second_part_of_256_characters", {"Tools\\" + std::string(256, 'a')}, "x\n", 1, ""},
-	{"two_parts_of_255_characters", {std::string(255, 'a') + "\\" + std::string(255, 'b')}, "x\n", 0,
-	 script(std::string(255, 'a') + "\\" + std::string(255, 'b'), "x")},
-	// Nearly as long as the longest command line that Windows hands a
-	// program, 32,767 characters, with room for the program's path.
-	{"name_of_120_parts_of_255_characters", {name_of(120 * 256 - 1)}, "x\n", 0,
-	 script(name_of(120 * 256 - 1), "x")},
-	{"name_of_255_cjk_characters", {times(255, cjk)}, "x\n", 0, script(times(255, cjk), "x"), lost_on_windows},
-	{"name_of_256_cjk_characters", {times(256, cjk)}, "x\n", 1, ""},
-	{"name_of_127_emoji", {times(127, emoji)}, "x\n", 0, script(times(127, emoji), "x"), lost_on_windows},
-	{"name_of_128_emoji", {times(128, emoji)}, "x\n", 1, ""},
-	{"name_of_255_bytes_not_utf8", {times(127, broken) + "\xff"}, "x\n", 0,
-	 script(times(127, broken) + "\xff", "x"), lost_on_windows},
-	{"name_of_256_bytes_not_utf8", {times(128, broken)}, "x\n", 1, ""},
-	// Each byte of an ill-formed sequence counts as a unit of its own, so
-	// each of these 256-byte names is one unit too long: overlong forms
-	// (C0, C1, E0 below A0, F0 below 90), surrogates (ED above 9F), and what
-	// lies beyond U+10FFFF (F4 above 8F, and F5 on).
-	{"name_of_overlong_c0", {times(128, "\xc0\x80")}, "x\n", 1, ""},
-	{"name_of_overlong_c1", {times(128, "\xc1\xbf")}, "x\n", 1, ""},
-	{"name_of_overlong_e0", {times(85, "\xe0\x80\x80") + "a"}, "x\n", 1, ""},
-	{"name_of_surrogates", {times(85, "\xed\xa0\x80") + "a"}, "x\n", 1, ""},
-	{"name_of_overlong_f0", {times(64, "\xf0\x80\x80\x80")}, "x\n", 1, ""},
-	{"name_beyond_10ffff_f4", {times(64, "\xf4\x90\x80\x80")}, "x\n", 1, ""},
-	{"name_beyond_10ffff_f5", {times(64, "\xf5\x80\x80\x80")}, "x\n", 1, ""},
-	// The lowest characters of three and four bytes, and the highest, fit.
-	{"name_of_255_u0800", {times(255, "\xe0\xa0\x80")}, "x\n", 0, script(times(255, "\xe0\xa0\x80"), "x"),
-	 lost_on_windows},
-	{"name_of_127_u10000_and_u10ffff", {times(63, "\xf0\x90\x80\x80") + times(64, "\xf4\x8f\xbf\xbf")},
-	 "x\n", 0, script(times(63, "\xf0\x90\x80\x80") + times(64, "\xf4\x8f\xbf\xbf"), "x"), lost_on_windows},
 	{"no_argument", {}, "x\n", 1, ""},
 	{"two_arguments", {"a", "b"}, "x\n", 1, ""},
 	{"two_empty_arguments", {"", ""}, "x\n", 1, ""},
@@ -172,94 +139,109 @@ TEST_P(Script, WritesExactly)
 INSTANTIATE_TEST_SUITE_P(Cases, Script, testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Each row of UTF-8's table of well-formed lead bytes at both its ends: its
-// first lead with the lowest second byte that it takes, and its last lead
-// with the highest. A name of 255 UTF-16 units of one such character fits,
-// as it would not if one of its bytes were taken for a unit of its own.
-// Code page 1252 has none of them, so the Windows build refuses them all.
-struct Edge {
+// Names at the registry's limit of 255 UTF-16 code units a part, and one
+// past it, each part a piece repeated and then letters to the count: as the
+// registry counts the UTF-16 that a name becomes, a character beyond U+FFFF
+// counts two units, and each byte that is no part of a well-formed UTF-8
+// character one. The last part is the one measured; any before it are of
+// 255 letters. Code page 1252 has none of the pieces but the letter, so the
+// Windows build refuses every other name here.
+struct NameLength {
 	const char *name;
-	std::string character;
+	std::string piece;
+	size_t units;  // that the piece counts
+	bool fits;     // at 255 units; else 256
+	int parts = 1;
 };
 
-void PrintTo(const Edge &e, std::ostream *os) { *os << e.name; }
+void PrintTo(const NameLength &n, std::ostream *os) { *os << n.name; }
 
-const Edge edges[] = {
-	{"c2_80", "\xc2\x80"},
-	{"df_bf", "\xdf\xbf"},
-	{"e0_a0_80", "\xe0\xa0\x80"},
-	{"e0_bf_bf", "\xe0\xbf\xbf"},
-	{"e1_80_80", "\xe1\x80\x80"},
-	{"ec_bf_bf", "\xec\xbf\xbf"},
-	{"ed_80_80", "\xed\x80\x80"},
-	{"ed_9f_bf", "\xed\x9f\xbf"},
-	{"ee_80_80", "\xee\x80\x80"},
-	{"ef_bf_bf", "\xef\xbf\xbf"},
-	{"f0_90_80_80", "\xf0\x90\x80\x80"},
-	{"f0_bf_bf_bf", "\xf0\xbf\xbf\xbf"},
-	{"f1_80_80_80", "\xf1\x80\x80\x80"},
-	{"f3_bf_bf_bf", "\xf3\xbf\xbf\xbf"},
-	{"f4_80_80_80", "\xf4\x80\x80\x80"},
-	{"f4_8f_bf_bf", "\xf4\x8f\xbf\xbf"},
-};
-
-class NameOf255Units : public testing::TestWithParam<Edge> {};
-
-TEST_P(NameOf255Units, Fits)
+std::string measured_name(const NameLength &n)
 {
-	const std::string &c = GetParam().character;
-	// A character of four bytes takes two units.
-	const std::string name = c.size() == 4 ? times(127, c) + "a" : times(255, c);
-	Outcome r = scribe({name}, {"x\n"});
-	const Expected want = setup.windows ? lost_on_windows : Expected{0, script(name, "x")};
-	EXPECT_EQ(r.status, want.status);
-	EXPECT_EQ(r.out, want.out);
+	std::string name;
+	for (int part = 1; part < n.parts; part++)
+		name += std::string(255, 'a') + "\\";
+	const size_t units = n.fits ? 255 : 256;
+	return name + times(units / n.units, n.piece) + std::string(units % n.units, 'a');
 }
 
-INSTANTIATE_TEST_SUITE_P(LeadTable, NameOf255Units, testing::ValuesIn(edges),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-// The byte just below the lowest second byte that each row of the table
-// takes: with it, the lead and what follows are no character, and count a
-// unit each, so that a name of 256 bytes of them is one unit too long.
-const Edge below[] = {
-	{"c2_7f", "\xc2\x7f"},
-	{"e0_9f_80", "\xe0\x9f\x80"},
-	{"e1_7f_80", "\xe1\x7f\x80"},
-	{"ed_7f_80", "\xed\x7f\x80"},
-	{"ee_7f_80", "\xee\x7f\x80"},
-	{"f0_8f_80_80", "\xf0\x8f\x80\x80"},
-	{"f1_7f_80_80", "\xf1\x7f\x80\x80"},
-	{"f4_7f_80_80", "\xf4\x7f\x80\x80"},
+const NameLength name_lengths[] = {
+	{"letters_255", "a", 1, true},
+	{"letters_256", "a", 1, false},
+	{"second_part_256", "a", 1, false, 2},
+	{"two_parts_255", "a", 1, true, 2},
+	// Nearly as long as the longest command line that Windows hands a
+	// program, 32,767 characters, with room for the program's path.
+	{"120_parts_255", "a", 1, true, 120},
+	{"cjk_255", cjk, 1, true},
+	{"cjk_256", cjk, 1, false},
+	{"emoji_255", emoji, 2, true},
+	{"emoji_256", emoji, 2, false},
+	// The first two bytes of 表, which no third completes.
+	{"broken_cjk_255", "\xe8\xa1", 2, true},
+	{"broken_cjk_256", "\xe8\xa1", 2, false},
+	// Each row of UTF-8's table of well-formed lead bytes at both its ends:
+	// its first lead with the lowest second byte that it takes, and its last
+	// lead with the highest.
+	{"c2_80", "\xc2\x80", 1, true},
+	{"df_bf", "\xdf\xbf", 1, true},
+	{"e0_a0_80", "\xe0\xa0\x80", 1, true},
+	{"e0_bf_bf", "\xe0\xbf\xbf", 1, true},
+	{"e1_80_80", "\xe1\x80\x80", 1, true},
+	{"ec_bf_bf", "\xec\xbf\xbf", 1, true},
+	{"ed_80_80", "\xed\x80\x80", 1, true},
+	{"ed_9f_bf", "\xed\x9f\xbf", 1, true},
+	{"ee_80_80", "\xee\x80\x80", 1, true},
+	{"ef_bf_bf", "\xef\xbf\xbf", 1, true},
+	{"f0_90_80_80", "\xf0\x90\x80\x80", 2, true},
+	{"f0_bf_bf_bf", "\xf0\xbf\xbf\xbf", 2, true},
+	{"f1_80_80_80", "\xf1\x80\x80\x80", 2, true},
+	{"f3_bf_bf_bf", "\xf3\xbf\xbf\xbf", 2, true},
+	{"f4_80_80_80", "\xf4\x80\x80\x80", 2, true},
+	{"f4_8f_bf_bf", "\xf4\x8f\xbf\xbf", 2, true},
+	// No character, a unit a byte: overlong forms (C0, C1, E0 below A0, F0
+	// below 90), surrogates (ED above 9F), and what lies beyond U+10FFFF (F4
+	// above 8F, and F5 on).
+	{"overlong_c0_80", "\xc0\x80", 2, false},
+	{"overlong_c1_bf", "\xc1\xbf", 2, false},
+	{"overlong_e0_80_80", "\xe0\x80\x80", 3, false},
+	{"surrogate_ed_a0_80", "\xed\xa0\x80", 3, false},
+	{"overlong_f0_80_80_80", "\xf0\x80\x80\x80", 4, false},
+	{"beyond_f4_90_80_80", "\xf4\x90\x80\x80", 4, false},
+	{"beyond_f5_80_80_80", "\xf5\x80\x80\x80", 4, false},
+	// The byte just below the lowest second byte that each row of the
+	// table takes.
+	{"below_c2_7f", "\xc2\x7f", 2, false},
+	{"below_e0_9f_80", "\xe0\x9f\x80", 3, false},
+	{"below_e1_7f_80", "\xe1\x7f\x80", 3, false},
+	{"below_ed_7f_80", "\xed\x7f\x80", 3, false},
+	{"below_ee_7f_80", "\xee\x7f\x80", 3, false},
+	{"below_f0_8f_80_80", "\xf0\x8f\x80\x80", 4, false},
+	{"below_f1_7f_80_80", "\xf1\x7f\x80\x80", 4, false},
+	{"below_f4_7f_80_80", "\xf4\x7f\x80\x80", 4, false},
+	// Each row's character cut one byte short, before a letter.
+	{"cut_e0_a0_a", "\xe0\xa0" "a", 3, false},
+	{"cut_e1_80_a", "\xe1\x80" "a", 3, false},
+	{"cut_ed_80_a", "\xed\x80" "a", 3, false},
+	{"cut_ee_80_a", "\xee\x80" "a", 3, false},
+	{"cut_f0_90_80_a", "\xf0\x90\x80" "a", 4, false},
+	{"cut_f1_80_80_a", "\xf1\x80\x80" "a", 4, false},
+	{"cut_f4_80_80_a", "\xf4\x80\x80" "a", 4, false},
 };
 
-class NameOf256Bytes : public testing::TestWithParam<Edge> {};
+class NameLengths : public testing::TestWithParam<NameLength> {};
 
-TEST_P(NameOf256Bytes, IsRefused)
+TEST_P(NameLengths, FitAsTheRegistryCountsThem)
 {
-	const std::string &c = GetParam().character;
-	const std::string name = times(256 / c.size(), c) + std::string(256 % c.size(), 'a');
+	const NameLength &row = GetParam();
+	const std::string name = measured_name(row);
+	const bool fits = row.fits && (!setup.windows || row.piece == "a");
 	Outcome r = scribe({name}, {"x\n"});
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.status, fits ? 0 : 1);
+	EXPECT_EQ(r.out, fits ? script(name, "x") : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(BelowTheLeadTable, NameOf256Bytes, testing::ValuesIn(below),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-// Each row's character cut one byte short, before a letter: each of its
-// bytes counts a unit, as the letter does.
-const Edge cut_short[] = {
-	{"e0_a0_a", "\xe0\xa0" "a"},
-	{"e1_80_a", "\xe1\x80" "a"},
-	{"ed_80_a", "\xed\x80" "a"},
-	{"ee_80_a", "\xee\x80" "a"},
-	{"f0_90_80_a", "\xf0\x90\x80" "a"},
-	{"f1_80_80_a", "\xf1\x80\x80" "a"},
-	{"f4_80_80_a", "\xf4\x80\x80" "a"},
-};
-
-INSTANTIATE_TEST_SUITE_P(CutShort, NameOf256Bytes, testing::ValuesIn(cut_short),
+INSTANTIATE_TEST_SUITE_P(Parts, NameLengths, testing::ValuesIn(name_lengths),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Every byte value, between two letters of a command, does what the manual
