@@ -2,10 +2,10 @@
 // leaves unread, how it reports failed reads and writes, and that a long
 // command streams through in constant memory.
 
+#include "files.h"
 #include "run.h"
 #include "script.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include <fcntl.h>
@@ -17,23 +17,8 @@
 namespace {
 
 
-struct Fd {
-	int fd;
-	explicit Fd(int f) : fd(f) { EXPECT_GE(fd, 0) << "open"; }
-	~Fd() { close(fd); }
-};
-
 // A regular file holding text, open for reading at offset 0.
-int text_file(const std::string &text)
-{
-	FILE *f = std::tmpfile();
-	std::fwrite(text.data(), 1, text.size(), f);
-	std::fflush(f);
-	int fd = dup(fileno(f));
-	std::fclose(f);
-	lseek(fd, 0, SEEK_SET);
-	return fd;
-}
+int text_file(const std::string &text) { return holding(test_folder() + "in", text); }
 
 TEST(Refusal, LeavesStandardInputUnread)
 {

@@ -3,6 +3,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 std::string read_file(const std::string &path)
 {
 	std::ifstream f(path, std::ios::binary);
@@ -12,4 +17,18 @@ std::string read_file(const std::string &path)
 void write_file(const std::string &path, const std::string &bytes)
 {
 	std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Fd::Fd(int opened) : fd(opened) { EXPECT_GE(fd, 0) << "a descriptor to hand the child did not open"; }
+
+Fd::~Fd()
+{
+	if (fd >= 0)
+		close(fd);
+}
+
+int holding(const std::string &path, const std::string &bytes)
+{
+	write_file(path, bytes);
+	return open(path.c_str(), O_RDONLY);
 }

@@ -1,7 +1,23 @@
-// A file's bytes, read or written whole.
+// A file's bytes, read or written whole, and files opened for a child's
+// standard streams.
 #pragma once
 
 #include <string>
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
+
+// An open descriptor that a test hands a child as a standard stream (a
+// file, a pipe's end, a device), closed when it goes; one that did not open
+// fails the test.
+struct Fd {
+	int fd;
+	explicit Fd(int opened);
+	~Fd();
+	Fd(const Fd &) = delete;
+	Fd &operator=(const Fd &) = delete;
+};
+
+// The file at path, made to hold the bytes given, open for reading at its
+// start.
+int holding(const std::string &path, const std::string &bytes);

@@ -38,17 +38,12 @@ enum class Call { read, write };
 Outcome traced(const std::string &dir, std::vector<std::string> options, const std::vector<std::string> &args,
                const std::string &in)
 {
-	const std::string input = dir + "in", output = dir + "out";
-	write_file(input, in);
+	const std::string output = dir + "out";
 	options.insert(options.begin(), setup.strace);
 	options.push_back(setup.program);
-	const int in_fd = open(input.c_str(), O_RDONLY);
-	const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	EXPECT_GE(in_fd, 0);
-	EXPECT_GE(out_fd, 0);
-	Outcome r = run(options, args, {"", in_fd, out_fd});
-	close(in_fd);
-	close(out_fd);
+	const Fd in_fd(holding(dir + "in", in));
+	const Fd out_fd(open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+	Outcome r = run(options, args, {"", in_fd.fd, out_fd.fd});
 	r.out = read_file(output);
 	return r;
 }

@@ -9,14 +9,10 @@
 #include "regedit.h"
 #include "run.h"
 #include "script.h"
-#include "round_trips.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <random>
 #include <set>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -137,17 +133,12 @@ TEST(DoubleByte, FailedWriteOfALeadByteEndsTheRun)
 	std::string command((buffer_size - value_at) % 2, 'x');
 	while (command.size() < 4 * buffer_size)
 		command += "\x95\x5c";
-	const std::string file = test_folder() + "command.txt";
-	write_file(file, command + "\n");
-	int fd = open(file.c_str(), O_RDONLY), out = open("/dev/full", O_WRONLY);
-	ASSERT_GE(fd, 0);
-	ASSERT_GE(out, 0);
-	Outcome r = scribe({"E"}, {"", fd, out});
+	const Fd in(holding(test_folder() + "command.txt", command + "\n"));
+	const Fd out(open("/dev/full", O_WRONLY));
+	Outcome r = scribe({"E"}, {"", in.fd, out.fd});
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.err, "");
-	EXPECT_LE(lseek(fd, 0, SEEK_CUR), off_t(buffer_size)) << "bytes read";
-	close(fd);
-	close(out);
+	EXPECT_LE(lseek(in.fd, 0, SEEK_CUR), off_t(buffer_size)) << "bytes read";
 }
 
 // Code page 932 holds U+F8F0 to U+F8F3 as the single bytes A0, FD, FE and
@@ -160,11 +151,7 @@ TEST(DoubleByte, PrivateUseCharactersOf932AreNamesLikeAnyOther)
 	Outcome r = scribe({name}, {"x\n"});
 	ASSERT_EQ(r.status, 0);
 	EXPECT_EQ(r.out, script("\xa0\xfd\xfe\xff", "x"));
-	std::string dir = test_folder();
-	write_file(dir + "private.reg", r.out);
-	auto keys = import_entry(dir, dir + "private.reg", name);
-	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_EQ(*keys, entry_keys(name, "x"));
+	EXPECT_TRUE(script_imports_entry(r.out, name, "x"));
 }
 
 TEST(DoubleByte, Utf16InputWritesNothing)
@@ -192,11 +179,7 @@ TEST(DoubleByte, NamesOfTwoByteCharactersAreCountedAsTheRegistryCounts)
 	std::string name = hyo.substr(3);
 	Outcome r = scribe({name}, {"x\n"});
 	ASSERT_EQ(r.status, 0);
-	std::string dir = test_folder();
-	write_file(dir + "long.reg", r.out);
-	auto keys = import_entry(dir, dir + "long.reg", name);
-	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_EQ(*keys, entry_keys(name, "x"));
+	EXPECT_TRUE(script_imports_entry(r.out, name, "x"));
 
 	// 120 parts of 255 日, which is 93 FA in code page 932.
 	std::string longest, spelt;

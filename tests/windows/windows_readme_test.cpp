@@ -4,7 +4,6 @@
 
 #include "encoding.h"
 #include "entries.h"
-#include "files.h"
 #include "readme.h"
 #include "regedit.h"
 #include "run.h"
@@ -42,10 +41,7 @@ TEST(LinuxScript, Utf16ImportsExactlyInEveryLocale)
 	for (unsigned number : {932u, 1252u, 1251u, 1256u}) {
 		NEEDS_LOCALE(locale_of(number));
 		WineLocale in(locale_of(number));
-		SCOPED_TRACE("code page " + std::to_string(number));
-		auto keys = import_entry(dir, dir + "entry.reg", name);
-		ASSERT_TRUE(keys) << "nothing was imported";
-		EXPECT_EQ(*keys, entry_keys(name, command));
+		EXPECT_TRUE(imports_entry(dir + "entry.reg", name, command)) << "code page " << number;
 	}
 }
 
@@ -62,17 +58,17 @@ TEST(LinuxScript, Cp932AfterTheProgramImportsExactly)
 	std::string dir = test_folder();
 	Outcome made = made_on_linux(name, command, "CP932", dir + "entry.reg");
 	ASSERT_EQ(made.status, 0) << made.err;
-	auto keys = import_entry(dir, dir + "entry.reg", name);
-	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_EQ(*keys, entry_keys(name, command));
+	EXPECT_TRUE(imports_entry(dir + "entry.reg", name, command));
 }
 
 // A command file that is in code page 932 already when the native program
 // reads it: the program cannot know the code page, and escapes the trail
 // byte 0x5C of 表 as a backslash. Registry Editor reads 表, then that
 // backslash with the one before the quote as one backslash, and the quote
-// then ends the value. (Before a byte that it does not take for an escape,
-// Wine's Registry Editor drops the stray backslash, and reads it right.)
+// then ends the value short of the rest of the line: Wine's sets no value at
+// all, and the entry runs nothing. (Before a byte that it does not take for
+// an escape, Wine's Registry Editor drops the stray backslash, and reads it
+// right.)
 TEST(LinuxScript, Cp932CommandFileIsMisreadByTheNativeProgram)
 {
 	ASSERT_FALSE(setup.native.empty()) << "no --native=PATH";
@@ -82,11 +78,7 @@ TEST(LinuxScript, Cp932CommandFileIsMisreadByTheNativeProgram)
 	Outcome made = run({setup.native}, {"Misread"}, {command + "\n"});
 	ASSERT_EQ(made.status, 0) << made.err;
 	EXPECT_NE(made.out.find("C:\\\\\x95\x5c\x5c\\\""), std::string::npos) << literal(made.out);
-	std::string dir = test_folder();
-	write_file(dir + "entry.reg", made.out);
-	auto keys = import_entry(dir, dir + "entry.reg", "Misread");
-	ASSERT_TRUE(keys) << "nothing was imported";
-	EXPECT_NE(*keys, entry_keys("Misread", to_utf8(932, command)));
+	EXPECT_TRUE(script_imports_entry(made.out, "Misread", std::nullopt));
 }
 
 }  // namespace

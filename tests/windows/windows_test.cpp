@@ -105,17 +105,13 @@ class RoundTrip : public testing::TestWithParam<Trip> {};
 TEST_P(RoundTrip, StoresTheFirstLineExactly)
 {
 	const Trip &t = GetParam();
-	std::string dir = test_folder();
 	Outcome r = scribe({t.entry}, {t.command});
 	ASSERT_EQ(r.status, t.status) << "signal " << r.signal << ", errors " << literal(r.err);
 	if (t.status != 0) {
 		EXPECT_EQ(r.out, "");
 		return;
 	}
-	write_file(dir + "entry.reg", r.out);
-	auto keys = import_entry(dir, dir + "entry.reg", t.entry);
-	ASSERT_TRUE(keys) << "no key " << t.entry;
-	EXPECT_EQ(*keys, entry_keys(t.entry, t.stored));
+	EXPECT_TRUE(script_imports_entry(r.out, t.entry, t.stored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Trips, RoundTrip, testing::ValuesIn(trips),

@@ -85,6 +85,11 @@ void import(const std::vector<std::string> &files)
 	ASSERT_EQ(r.status, 0) << "signal " << r.signal << ", errors " << r.err;
 }
 
+namespace {
+
+// Imports a script, exports the entry of that name under the background
+// menu through the folder dir, and deletes the entry again: the keys that
+// the import made there, or nothing where it made none.
 std::optional<Keys> import_entry(const std::string &dir, const std::string &script, const std::string &name)
 {
 	import({script});
@@ -95,7 +100,26 @@ std::optional<Keys> import_entry(const std::string &dir, const std::string &scri
 	return keys;
 }
 
-Keys entry_keys(const std::string &name, const std::string &command)
+}  // namespace
+
+testing::AssertionResult imports_entry(const std::string &file, const std::string &name,
+                                       const std::optional<std::string> &command)
 {
-	return {{background_menu + name, ""}, {background_menu + name + "\\command", default_value(command)}};
+	const auto keys = import_entry(file.substr(0, file.rfind('/') + 1), file, name);
+	if (!keys)
+		return testing::AssertionFailure() << "nothing was imported for " << name;
+	const Keys entry = {{background_menu + name, ""},
+	                    {background_menu + name + "\\command", command ? default_value(*command) : ""}};
+	if (*keys != entry)
+		return testing::AssertionFailure() << "the import made " << testing::PrintToString(*keys) << ", not "
+		                                   << testing::PrintToString(entry);
+	return testing::AssertionSuccess();
+}
+
+testing::AssertionResult script_imports_entry(const std::string &script, const std::string &name,
+                                              const std::optional<std::string> &command)
+{
+	const std::string file = test_folder() + "entry.reg";
+	write_file(file, script);
+	return imports_entry(file, name, command);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 // The path of a file of this machine as Wine's programs name it.
 std::string windows_path(const std::string &path);
 
@@ -51,11 +53,14 @@ void import(const std::vector<std::string> &files);
 // The key path of the background menu's entries, ending in a backslash.
 inline const std::string background_menu = R"(HKEY_CLASSES_ROOT\Directory\Background\shell\)";
 
-// Imports a script, exports the entry of that name under the background
-// menu through the folder dir, and deletes the entry again: the keys that
-// the import made there, or nothing where it made none.
-std::optional<Keys> import_entry(const std::string &dir, const std::string &script, const std::string &name);
+// Imports the script file with Registry Editor, reads back the entry of
+// that name under the background menu, and deletes it again: success where
+// the import made the entry with its own key empty and the command as its
+// command key's value (or, for none, no value at all), and nothing else
+// under it.
+testing::AssertionResult imports_entry(const std::string &file, const std::string &name,
+                                       const std::optional<std::string> &command);
 
-// The keys of an entry whose own key holds nothing and whose command key
-// holds the command, as an export shows them.
-Keys entry_keys(const std::string &name, const std::string &command);
+// The same for a script's bytes, written into the test's folder first.
+testing::AssertionResult script_imports_entry(const std::string &script, const std::string &name,
+                                              const std::optional<std::string> &command);
