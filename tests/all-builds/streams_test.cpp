@@ -76,11 +76,11 @@ const Sink sinks[] = {
 	{"pipe_whose_reader_left", reader_gone},
 };
 
-class FailedWrite : public testing::TestWithParam<Sink> {};
+class FailingSink : public testing::TestWithParam<Sink> {};
 
 // The first write that fails ends the copy: of a 64 MiB line, the program
 // reads little more than its own buffers, not on to the end.
-TEST_P(FailedWrite, EndsTheRunWithStatus2)
+TEST_P(FailingSink, EndsTheRunWithStatus2)
 {
 	Fd in(text_file(std::string(64 << 20, 'x') + "\n"));
 	Fd out(GetParam().open());
@@ -95,7 +95,7 @@ TEST_P(FailedWrite, EndsTheRunWithStatus2)
 	EXPECT_LE(read, buffer_size) << "bytes read of the 64 MiB line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinks, FailedWrite, testing::ValuesIn(sinks),
+INSTANTIATE_TEST_SUITE_P(Sinks, FailingSink, testing::ValuesIn(sinks),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Into a full device, the first write of each of these is that of one part

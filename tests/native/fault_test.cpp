@@ -65,11 +65,11 @@ Outcome faulty(Call call, int n, const std::vector<std::string> &args, const std
 	return traced(dir, options, args, in);
 }
 
-class FailedOnce : public testing::TestWithParam<OverflowingPart> {};
+class FailedPartWrite : public testing::TestWithParam<OverflowingPart> {};
 
 // The first write of each is that of one part of the script: it fails, and
 // nothing is written.
-TEST_P(FailedOnce, EndsTheRunWithStatus2)
+TEST_P(FailedPartWrite, EndsTheRunWithStatus2)
 {
 	NEEDS_TRACE();
 	const OverflowingPart &part = GetParam();
@@ -80,7 +80,7 @@ TEST_P(FailedOnce, EndsTheRunWithStatus2)
 	EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, FailedOnce, testing::ValuesIn(parts_at_buffer_end()),
+INSTANTIATE_TEST_SUITE_P(Writes, FailedPartWrite, testing::ValuesIn(parts_at_buffer_end()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The closing lines fall across the end of the output buffer for some of

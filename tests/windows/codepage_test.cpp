@@ -79,9 +79,9 @@ const Row rows[] = {
 	{"cp950_lead_before_a_quote", 950, "\xa5\"", 2, ""},
 };
 
-class DoubleByte : public testing::TestWithParam<Row> {};
+class DoubleByteInput : public testing::TestWithParam<Row> {};
 
-TEST_P(DoubleByte, CopiesCharactersAndRefusesBrokenOnes)
+TEST_P(DoubleByteInput, CopiesCharactersAndRefusesBrokenOnes)
 {
 	const Row &row = GetParam();
 	UNDER_CODE_PAGE(row.code_page);
@@ -91,7 +91,7 @@ TEST_P(DoubleByte, CopiesCharactersAndRefusesBrokenOnes)
 	EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Input, DoubleByte, testing::ValuesIn(rows),
+INSTANTIATE_TEST_SUITE_P(Rows, DoubleByteInput, testing::ValuesIn(rows),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A NUL ends the command under a double-byte code page too, at once: with
