@@ -23,8 +23,7 @@ if LC_ALL=C grep -n -P '[^\x00-\x7F]' "$page" >&2; then
 fi
 # The displays' lines, as a reader pastes them: each escape as groff and
 # mandoc render it, the indentation left out.
-displays=$(awk '/^\.Bd -literal/ { inside = 1; next } /^\.Ed/ { inside = 0 } inside && !/^\./' "$page" |
-	perl -pe 's/\\(.)/$1 eq "e" ? "\\" : $1 eq "&" ? "" : $1 eq "-" ? "-" : "\\$1"/ge; s/^ +//')
+displays=$("$(dirname "$0")/../tools/manual-displays.sh" "$page" '*' | tr -d '\0' | sed 's/^ *//')
 [ -n "$displays" ] || fail "$page has no literal display"
 
 for renderer in mandoc man; do

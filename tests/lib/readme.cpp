@@ -21,7 +21,7 @@
 #include "run.h"
 
 #include <filesystem>
-#include <fstream>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -36,14 +36,15 @@ struct Block {
 	std::string text;  // its lines, each ending in a newline
 };
 
-// The blocks of a Markdown file, as tests/tools/readme-blocks.bash reads them.
-std::vector<Block> blocks(const std::string &path)
+// The records that a reader of tests/tools/ prints: each the line where it
+// begins, a tab, its kind and more words, a newline, its lines, and a NUL.
+std::vector<Block> records(const std::string &reader, const std::string &path)
 {
-	Outcome r = run({setup.source + "/tests/tools/readme-blocks.bash", path}, {});
+	Outcome r = run({setup.source + "/tests/tools/" + reader, path}, {});
 	EXPECT_EQ(r.status, 0) << r.err;
 	std::vector<Block> found;
-	std::istringstream records(r.out);
-	for (std::string record; std::getline(records, record, '\0');) {
+	std::istringstream all(r.out);
+	for (std::string record; std::getline(all, record, '\0');) {
 		size_t tab = record.find('\t'), eol = record.find('\n');
 		std::istringstream info(record.substr(tab + 1, eol - tab - 1));
 		Block b{std::stoi(record.substr(0, tab)), "", "", record.substr(eol + 1)};
@@ -54,47 +55,18 @@ std::vector<Block> blocks(const std::string &path)
 	return found;
 }
 
-// mdoc's escapes undone: \e a backslash, \& nothing, \- a hyphen.
-std::string unescaped(const std::string &line)
-{
-	std::string s;
-	for (size_t i = 0; i < line.size(); i++) {
-		if (line[i] != '\\' || i + 1 == line.size()) {
-			s += line[i];
-			continue;
-		}
-		const char next = line[++i];
-		if (next == 'e')
-			s += '\\';
-		else if (next == '-')
-			s += '-';
-		else if (next != '&')
-			s += std::string("\\") + next;
-	}
-	return s;
-}
-
 // The literal displays of a manual page's EXAMPLES section, as blocks: one
 // that begins with the prompt "$ " is sh, one that begins with "C:\> " is
 // cmd, and the prompts go. Any other is of no kind, which no test runs.
 std::vector<Block> examples(const std::string &path)
 {
-	std::ifstream page(path);
 	std::vector<Block> found;
-	bool inside = false, literal = false;
-	int n = 0;
-	for (std::string line; std::getline(page, line);) {
-		n++;
-		if (line.rfind(".Sh ", 0) == 0) {
-			inside = line == ".Sh EXAMPLES";
-		} else if (inside && line.rfind(".Bd -literal", 0) == 0) {
-			found.push_back({n, "", "", ""});
-			literal = true;
-		} else if (line == ".Ed") {
-			literal = false;
-		} else if (inside && literal) {
-			Block &b = found.back();
-			std::string text = unescaped(line);
+	for (Block &display : records("manual-displays.sh", path)) {
+		if (display.kind != "EXAMPLES")
+			continue;
+		Block b{display.line, "", "", ""};
+		std::istringstream lines(display.text);
+		for (std::string text; std::getline(lines, text);) {
 			for (const auto &[prompt, kind] : {std::pair<std::string, std::string>{"$ ", "sh"}, {"C:\\> ", "cmd"}})
 				if (text.rfind(prompt, 0) == 0 && (b.text.empty() || b.kind == kind)) {
 					b.kind = kind;
@@ -102,6 +74,7 @@ std::vector<Block> examples(const std::string &path)
 				}
 			b.text += text + "\n";
 		}
+		found.push_back(b);
 	}
 	return found;
 }
@@ -146,32 +119,18 @@ void read_back(const std::string &dir, const std::string &script, const std::str
 	}
 }
 
-// Whether the lines run verbScribe with a quoted name and send what it
-// writes to a script, NAME.reg, later in the block: where the quoted name
+// Whether the lines run verbScribe (or verbScribe.exe) with a quoted name,
+// and then send what it writes to a script, NAME.reg: where the quoted name
 // stands (at, length), and the script's name.
 bool writes_script(const std::string &lines, size_t &at, size_t &length, std::string &reg)
 {
-	for (size_t call = lines.find("verbScribe"); call != lines.npos; call = lines.find("verbScribe", call + 1)) {
-		size_t q = lines.find_first_not_of(' ', lines.compare(call + 10, 4, ".exe") == 0 ? call + 14 : call + 10);
-		if (q == lines.npos || (lines[q] != '"' && lines[q] != '\''))
-			continue;
-		size_t close = lines.find(lines[q], q + 1);
-		size_t to = lines.find('>', close);
-		if (close == lines.npos || to == lines.npos)
-			continue;
-		size_t name = lines.find_first_not_of(' ', to + 1);
-		size_t end = lines.find_first_of(" ;)&|\n", name);
-		if (end - name < 5 || lines.compare(end - 4, 4, ".reg") != 0)
-			continue;
-		at = q, length = close + 1 - q, reg = lines.substr(name, end - name);
-		return true;
-	}
-	return false;
+	static const std::regex call(R"(verbScribe(?:\.exe)? *((["'])(?:(?!\2)[\s\S])*\2)[^>]*> *([^ ;)&|\n]+\.reg)(?=[ ;)&|\n]|$))");
+	std::smatch m;
+	if (!std::regex_search(lines, m, call))
+		return false;
+	at = m.position(1), length = m.length(1), reg = m.str(3);
+	return true;
 }
-
-}  // namespace
-
-namespace {
 
 // One document's blocks as a reader runs them, in a folder of the
 // document's own: each as its kind says, then every one that a shell runs
@@ -268,7 +227,7 @@ private:
 	}
 
 	// Runs lines of a kind that runs, in the document's folder or another.
-	Outcome run_lines(const std::string &kind, const std::string &lines, const std::string &in,
+	Outcome run_lines(const std::string &kind, const std::string &lines, const std::string &folder,
 	                  const std::string &file) const
 	{
 		if (kind == "sh") {
@@ -276,10 +235,10 @@ private:
 			// bash as its users' scripts run, with pipefail; dash has none.
 			const std::string options = shell == "bash" ? " -eo pipefail" : " -e";
 			return run({"env", "HOME=" + dir, "PATH=" + bin + ":" + std::getenv("PATH"), "sh", "-c",
-			            "cd \"$0\" && exec " + shell + options + " \"$1\"", in, file + ".sh"},
+			            "cd \"$0\" && exec " + shell + options + " \"$1\"", folder, file + ".sh"},
 			           {});
 		}
-		std::vector<std::string> launch = {"sh", "-c", "cd \"$0\" && exec \"$@\"", in};
+		std::vector<std::string> launch = {"sh", "-c", "cd \"$0\" && exec \"$@\"", folder};
 		launch.insert(launch.end(), setup.launcher.begin(), setup.launcher.end());
 		if (kind == "bat") {
 			write_file(file + ".bat", crlf(lines));
@@ -330,7 +289,7 @@ void run_all(const std::string &name, const std::string &shell, const std::vecto
 
 void run_blocks(const std::string &name, const std::string &shell)
 {
-	run_all(name, shell, blocks(setup.source + "/" + name));
+	run_all(name, shell, records("readme-blocks.bash", setup.source + "/" + name));
 }
 
 void run_examples(const std::string &path, const std::string &shell) { run_all(path, shell, examples(path)); }
