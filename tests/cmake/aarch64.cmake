@@ -18,7 +18,7 @@ if(VERBSCRIBE_ARM64_TESTS)
     endforeach()
     labelled_tests(aarch64 verbScribeTests
       EXTRA_ARGS --program=${CMAKE_BINARY_DIR}/aarch64/verbScribe ${arm64_launcher} --label=aarch64
-        --time=${FOUND_time} --objdump=${FOUND_aarch64-linux-gnu-objdump} --runs=${runs} ${require_all}
+        --time=${FOUND_time} --objdump=${FOUND_aarch64-linux-gnu-objdump} --files=${runs} ${require_all}
       PROPERTIES FIXTURES_REQUIRED aarch64-build TIMEOUT 120)
   endif()
 endif()

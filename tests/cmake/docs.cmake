@@ -7,7 +7,7 @@ if(gtest_ready)
   target_compile_definitions(readmeTests PRIVATE VERBSCRIBE_MANUAL="${PROJECT_BINARY_DIR}/verbScribe.1")
   add_dependencies(readmeTests verbScribe)
   labelled_tests(docs readmeTests
-    EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --source=${PROJECT_SOURCE_DIR} --runs=${runs} ${require_all}
+    EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --source=${PROJECT_SOURCE_DIR} --files=${runs} ${require_all}
     PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
 endif()
 

@@ -3,7 +3,7 @@
 if(gtest_ready)
   labelled_tests(program verbScribeTests
     EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --time=${FOUND_time}
-      --objdump=${CMAKE_OBJDUMP} --runs=${runs} ${require_all}
+      --objdump=${CMAKE_OBJDUMP} --files=${runs} ${require_all}
     PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
   # A second ctest run in this build tree, beside this one, with a test of
   # the program's.
@@ -19,7 +19,7 @@ if(gtest_ready)
     target_link_libraries(faultTests PRIVATE testrun)
     add_dependencies(faultTests verbScribe)
     labelled_tests(program faultTests
-      EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --strace=${FOUND_strace} --runs=${runs} ${require_all}
+      EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --strace=${FOUND_strace} --files=${runs} ${require_all}
       PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
   endif()
 endif()

@@ -95,7 +95,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     add_dependencies(readmeTests windows)
     add_dependencies(windowsReadmeTests windows verbScribe)
     set(windows_args --windows --program=${CMAKE_BINARY_DIR}/windows/verbScribe.exe
-      --time=${FOUND_time} --objdump=${FOUND_x86_64-w64-mingw32-objdump} --runs=${runs} ${require_all}
+      --time=${FOUND_time} --objdump=${FOUND_x86_64-w64-mingw32-objdump} --files=${runs} ${require_all}
       --windres=${FOUND_x86_64-w64-mingw32-windres}
       --version=${PROJECT_VERSION} --source=${PROJECT_SOURCE_DIR} --native=$<TARGET_FILE:verbScribe>)
     foreach(tests verbScribeTests windowsTests)

@@ -3,14 +3,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
 	testing::InitGoogleTest(&argc, argv);
-	std::string runs;
 	for (int i = 1; i < argc; i++) {
 		std::string_view a = argv[i];
 		auto value = [&](std::string_view opt, std::string &to) {
@@ -27,23 +24,13 @@ int main(int argc, char **argv)
 		else if (value("--launcher=", word))
 			setup.launcher.push_back(word);
 		else if (!value("--program=", setup.program) && !value("--time=", setup.time) &&
-		         !value("--objdump=", setup.objdump) && !value("--runs=", runs) &&
+		         !value("--objdump=", setup.objdump) && !value("--files=", setup.files) &&
 		         !value("--version=", setup.version) && !value("--source=", setup.source) &&
 		         !value("--native=", setup.native) && !value("--label=", setup.label) &&
 		         !value("--strace=", setup.strace) && !value("--windres=", setup.windres)) {
 			std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
 			return 2;
 		}
-	}
-	// The run's folder is the one that the folder of runs names by the run's
-	// ctest, which started this test: another run at once has its own. A
-	// launcher's word under the folder of runs, a Wine prefix, is in it too.
-	if (!runs.empty()) {
-		const std::string folder = runs + "/" + std::to_string(getppid());
-		setup.files = folder;
-		for (std::string &word : setup.launcher)
-			if (word.compare(0, runs.size() + 1, runs + "/") == 0)
-				word = folder + word.substr(runs.size());
 	}
 	keep_only_failed_tests_files();
 	return RUN_ALL_TESTS();

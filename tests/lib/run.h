@@ -29,10 +29,9 @@ struct Streams {
 //   --windows           the program is the Windows build
 //   --time=PATH         GNU time, which reports a child's peak memory
 //   --objdump=PATH      the tool that reads the program's headers
-//   --runs=DIR          the folder of the links to the runs' folders, each
-//                       named by its ctest's process ID: this test's parent
-//                       names the run's folder, which every test's files go
-//                       under, and a --launcher word under DIR is in it
+//   --files=DIR         the run's folder, which every test's files go
+//                       under (tools/run-folder.sh names it, and a Wine
+//                       prefix in it, in the options of a ctest run's test)
 //   --version=X.Y.Z     the project's version, which the program must carry
 //   --source=DIR        the project's source tree
 //   --native=PATH       the native program, beside a Windows one

@@ -10,8 +10,11 @@
 # later run of the same ID, which takes it over.
 # stop removes the run's folder if the tests left nothing there: a failed
 # test leaves its files, and they are listed.
-# with runs COMMAND with each ARG that begins with RUNS/ taken to be in this
-# run's folder, for a fixture's command (a Wine prefix's start and stop).
+# with runs COMMAND with each ARG that names RUNS, or a path under it, alone
+# or after an option's "=", taken to be in this run's folder: the rule that
+# keeps runs apart, for every command that ctest starts with a path of the
+# run's (a Wine prefix's start and stop, and each GoogleTest program, whose
+# --files=RUNS names the run's folder itself).
 #
 # start also removes what interrupted runs of this build tree left: the
 # folder and link of each run whose ctest is gone, once no watch of its Wine
@@ -57,10 +60,14 @@ with)
 	shift 2
 	for arg do
 		shift
+		option=
 		case $arg in
-		"$runs"/*) arg=$run/${arg#"$runs"/} ;;
+		-*=*) option=${arg%%=*}= arg=${arg#*=} ;;
 		esac
-		set -- "$@" "$arg"
+		case $arg in
+		"$runs" | "$runs"/*) arg=$run${arg#"$runs"} ;;
+		esac
+		set -- "$@" "$option$arg"
 	done
 	exec "$@"
 	;;
