@@ -6,8 +6,7 @@
 # tree, holds a link to it for each run going on, named by the process ID of
 # that run's ctest, which is the parent of every test it starts: two runs at
 # once, of two build trees or of one (the program's loop beside the whole
-# suite), never meet, and a run that was interrupted leaves its link to a
-# later run of the same ID, which takes it over.
+# suite), never meet.
 # stop removes the run's folder if the tests left nothing there: a failed
 # test leaves its files, and they are listed.
 # with runs COMMAND with each ARG that names RUNS, or a path under it, alone
