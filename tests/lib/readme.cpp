@@ -20,8 +20,8 @@
 #include "regedit.h"
 #include "run.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -124,12 +124,27 @@ void read_back(const std::string &dir, const std::string &script, const std::str
 // stands (at, length), and the script's name.
 bool writes_script(const std::string &lines, size_t &at, size_t &length, std::string &reg)
 {
-	static const std::regex call(R"(verbScribe(?:\.exe)? *((["'])(?:(?!\2)[\s\S])*\2)[^>]*> *([^ ;)&|\n]+\.reg)(?=[ ;)&|\n]|$))");
-	std::smatch m;
-	if (!std::regex_search(lines, m, call))
-		return false;
-	at = m.position(1), length = m.length(1), reg = m.str(3);
-	return true;
+	const std::string program = "verbScribe", exe = ".exe", suffix = ".reg";
+	for (size_t call = lines.find(program); call != lines.npos; call = lines.find(program, call + 1)) {
+		size_t after = call + program.size();
+		if (lines.compare(after, exe.size(), exe) == 0)
+			after += exe.size();
+		const size_t quote = lines.find_first_not_of(' ', after);
+		if (quote == lines.npos || (lines[quote] != '"' && lines[quote] != '\''))
+			continue;
+		const size_t close = lines.find(lines[quote], quote + 1);
+		const size_t to = lines.find('>', close);
+		if (close == lines.npos || to == lines.npos)
+			continue;
+		const size_t name = lines.find_first_not_of(' ', to + 1);
+		const size_t end = std::min(lines.find_first_of(" ;)&|\n", name), lines.size());
+		if (name == lines.npos || end - name <= suffix.size() ||
+		    lines.compare(end - suffix.size(), suffix.size(), suffix) != 0)
+			continue;
+		at = quote, length = close + 1 - quote, reg = lines.substr(name, end - name);
+		return true;
+	}
+	return false;
 }
 
 // One document's blocks as a reader runs them, in a folder of the
