@@ -21,7 +21,8 @@ mkdir -p "$dir"
 # As wine-prefix.sh runs Wine.
 unset TMPDIR
 # What this script started ends with it, whatever its end; each is
-# forgotten once it has been waited for.
+# forgotten once it has ended, as the shell may reap it and its ID go to
+# another process.
 owner='' holder=''
 ending() { for p in $owner $holder; do kill "$p"; done; }
 trap ending EXIT
@@ -30,7 +31,10 @@ sh -c '"$1" "$2" start 1 && echo started && exec sleep 600' sh "$wine" "$prefix"
 owner=$!
 tries=0
 until grep -q '^started$' "$dir/start.log"; do
-	kill -0 "$owner" 2>/dev/null || fail "the start failed: $(cat "$dir/start.log")"
+	if ! kill -0 "$owner" 2>/dev/null; then
+		owner=
+		fail "the start failed: $(cat "$dir/start.log")"
+	fi
 	tries=$((tries + 1))
 	[ $tries -lt 600 ] || fail "the start did not end in 120 s"
 	sleep 0.2
@@ -58,7 +62,16 @@ ln -s "$left" "$runs/$gone"
 # The holder takes the lock and becomes the sleep that holds it.
 sh -c 'exec 9>"$1" && flock 9 && exec sleep 600' sh "$left/prefix.lock" </dev/null >/dev/null 2>&1 &
 holder=$!
-until [ -e "$left/prefix.lock" ] && ! flock -n "$left/prefix.lock" true; do sleep 0.1; done
+tries=0
+until [ -e "$left/prefix.lock" ] && ! flock -n "$left/prefix.lock" true; do
+	if ! kill -0 "$holder" 2>/dev/null; then
+		holder=
+		fail "the holder of the lock could not take it"
+	fi
+	tries=$((tries + 1))
+	[ $tries -lt 100 ] || fail "the holder did not take the lock in 10 s"
+	sleep 0.1
+done
 "$run_folder" "$runs" start >/dev/null
 "$run_folder" "$runs" stop >/dev/null
 { [ -d "$left" ] && [ -L "$runs/$gone" ]; } || fail "a start removed a run's folder while a watch held its lock"
