@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
