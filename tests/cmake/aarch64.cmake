@@ -8,10 +8,6 @@ if(VERBSCRIBE_ARM64_TESTS)
   if(arm64_ready AND gtest_ready)
     emulator_of(${arm64_toolchain} arm64_emulator)
     cross_build(aarch64 verbScribe)
-    # The tests reach the run's folder through the build's fixture, which
-    # needs it: its cleanup holds the folder until they are done.
-    labelled_test(aarch64 built COMMAND ${CMAKE_COMMAND} -E true)
-    set_tests_properties(aarch64:built PROPERTIES FIXTURES_CLEANUP aarch64-build FIXTURES_REQUIRED files)
     set(arm64_launcher "")
     foreach(word ${arm64_emulator})
       list(APPEND arm64_launcher --launcher=${word})

@@ -1,7 +1,7 @@
 # What the tests of every label share, under GoogleTest: what they all lack
 # is found here, so that one configure names all that is missing. GNU time
-# reads the program's peak memory, and dash runs the documents' sh blocks
-# beside bash.
+# reads the program's peak memory, and flock keeps the tests' builds of the
+# program one at a time.
 find_package(GTest)
 set(gtest_missing "")
 if(NOT GTest_FOUND)
@@ -18,22 +18,23 @@ if(gtest_ready)
   target_link_libraries(testrun PUBLIC verbScribe_flags GTest::gtest)
   target_compile_definitions(testrun PUBLIC VERBSCRIBE_BUFFER_SIZE=${VERBSCRIBE_BUFFER_SIZE})
 
-  # lib/wine/: Registry Editor under Wine, the code pages of Windows, and
-  # random entries.
-  add_library(testwine STATIC lib/wine/regedit.cpp lib/wine/encoding.cpp lib/wine/entries.cpp)
-  target_include_directories(testwine PUBLIC lib/wine)
-  target_link_libraries(testwine PUBLIC testrun)
-  target_compile_definitions(testwine PRIVATE VERBSCRIBE_CODE_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/data/code-pages")
+  # lib/registry/: scripts as Registry Editor reads them, natively, and
+  # Wine's Registry Editor; the code pages of Windows; random entries.
+  add_library(testregistry STATIC lib/registry/regedit.cpp lib/registry/encoding.cpp lib/registry/entries.cpp)
+  target_include_directories(testregistry PUBLIC lib/registry)
+  target_link_libraries(testregistry PUBLIC testrun)
+  target_compile_definitions(testregistry PRIVATE VERBSCRIBE_CODE_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/data/code-pages")
 
-  # lib/readme.*: a document's blocks, run as their info strings say,
+  # docs/readme.*: a document's blocks, run as their info strings say,
   # natively (docs.cmake) and under Wine (windows.cmake).
-  add_library(testdocs STATIC lib/readme.cpp)
-  target_link_libraries(testdocs PUBLIC testwine)
+  add_library(testdocs STATIC docs/readme.cpp)
+  target_include_directories(testdocs PUBLIC docs)
+  target_link_libraries(testdocs PUBLIC testregistry)
 
   # The round trips' random draws for many seeds, against the native
   # program: a driver to run by hand (CONTRIBUTING.md says when), not a test.
-  add_executable(draws EXCLUDE_FROM_ALL tools/draws_driver.cpp)
-  target_link_libraries(draws PRIVATE testwine)
+  add_executable(draws EXCLUDE_FROM_ALL windows/draws_driver.cpp)
+  target_link_libraries(draws PRIVATE testregistry)
 
   # all-builds/: the tests that run against every build of the program.
   add_executable(verbScribeTests all-builds/binary_test.cpp all-builds/script_test.cpp all-builds/streams_test.cpp)
@@ -41,23 +42,45 @@ if(gtest_ready)
   add_dependencies(verbScribeTests verbScribe)
 endif()
 
+# The test NAME:build brings a build of the program up to date (the target
+# TARGET of this tree) as the fixture NAME-build, which the tests of that
+# build need: a label run straight after an edit, without the program's
+# loop, tests the source as it stands. Every such build of the tree goes
+# under one lock, as two of them at once, of one run or of two, would each
+# configure the tree again after an edit of a CMake file.
+#
+# CTest's fixtures are not transitive, and a test that GoogleTest discovers
+# can name one fixture alone: tests that need NAME-build need the run's
+# folder too, and only a test that needs the folder keeps files:stop from
+# removing it. NAME:hold-run-folder, NAME-build's cleanup, needs the folder,
+# and so holds it until the build's tests are done.
+find_program(FOUND_flock flock)
+function(build_test name target)
+  set(lock "")
+  if(FOUND_flock)
+    # Not the parent make's jobs, whose descriptors the lock does not pass on.
+    set(lock ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS ${FOUND_flock} ${CMAKE_BINARY_DIR}/builds.lock)
+  endif()
+  labelled_test(${name} build COMMAND ${lock} ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
+  set_tests_properties(${name}:build PROPERTIES FIXTURES_SETUP ${name}-build FIXTURES_REQUIRED files TIMEOUT 300)
+  labelled_test(${name} hold-run-folder COMMAND ${CMAKE_COMMAND} -E true)
+  set_tests_properties(${name}:hold-run-folder PROPERTIES FIXTURES_CLEANUP ${name}-build FIXTURES_REQUIRED files)
+endfunction()
+# The native program, which the tests of every label but the release's run.
+build_test(program verbScribe)
+
 include(ExternalProject)
 
 # The program cross-built as CMakePresets.json's build NAME defines it, into
 # the build tree's folder NAME, with this build's settings: the program FILE
-# there. Presets need CMake 3.21.
-#
-# The test NAME:build brings it up to date as the fixture NAME-build, which
-# the tests of that build need: a label run straight after the program's
-# loop, which builds the native program alone, tests the source as it
-# stands. Two runs at once in one tree build it one at a time, under a lock.
+# there, which NAME:build brings up to date. Presets need CMake 3.21.
 set(cross_missing "")
 if(CMAKE_VERSION VERSION_LESS 3.21)
   set(cross_missing "CMake 3.21 or later, for its presets")
 endif()
-find_program(FOUND_flock flock)
 function(cross_build name file)
-  # Not the parent make's jobs, whose descriptors the lock does not pass on.
+  # Under a lock of its own too, as a build of the whole tree by hand,
+  # beside a run, builds it without the lock of the tests' builds.
   set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
   if(FOUND_flock)
     set(build_command ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
@@ -77,6 +100,5 @@ function(cross_build name file)
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/${name}/${file})
-  labelled_test(${name} build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${name})
-  set_tests_properties(${name}:build PROPERTIES FIXTURES_SETUP ${name}-build FIXTURES_REQUIRED files TIMEOUT 300)
+  build_test(${name} ${name})
 endfunction()

@@ -1,17 +1,17 @@
 # The documents (label docs): every block of the READMEs and the manual's
 # examples, natively (docs/readme_test.cpp; under Wine in windows.cmake),
 # and the manual page's date, renders and exit status against the READMEs'.
-if(gtest_ready)
+have_needs(docs_ready docs GROUPS docs)
+if(gtest_ready AND docs_ready)
   add_executable(readmeTests docs/readme_test.cpp)
   target_link_libraries(readmeTests PRIVATE testdocs)
   target_compile_definitions(readmeTests PRIVATE VERBSCRIBE_MANUAL="${PROJECT_BINARY_DIR}/verbScribe.1")
   add_dependencies(readmeTests verbScribe)
   labelled_tests(docs readmeTests
     EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --source=${PROJECT_SOURCE_DIR} --files=${runs} ${require_all}
-    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
+    PROPERTIES FIXTURES_REQUIRED program-build TIMEOUT 120)
 endif()
 
-have_needs(docs_ready docs GROUPS docs)
 if(docs_ready)
   # The manual page as mandoc and as man (groff) render it, in the C locale
   # and in C.UTF-8: the key as one literal, with the name as its argument;
@@ -31,3 +31,12 @@ labelled_test(docs manual-date COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/manual-d
 labelled_test(docs exit-status COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/exit-status-tables.bash
   ${PROJECT_BINARY_DIR}/verbScribe.1 ${PROJECT_SOURCE_DIR}/README.md
   ${PROJECT_SOURCE_DIR}/packaging/README.windows.md)
+
+# The manual page is made of its template by the configure, which the
+# program's build runs again after an edit.
+foreach(test manual-date exit-status)
+  set_tests_properties(docs:${test} PROPERTIES FIXTURES_REQUIRED program-build)
+endforeach()
+if(docs_ready)
+  set_tests_properties(docs:manual-renders PROPERTIES FIXTURES_REQUIRED program-build)
+endif()

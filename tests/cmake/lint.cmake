@@ -22,9 +22,10 @@ if(lint_ready)
       --enable=warning,style,performance,portability --inline-suppr -DVERBSCRIBE_BUFFER_SIZE=${VERBSCRIBE_BUFFER_SIZE}
       --suppress=missingIncludeSystem ${PROJECT_SOURCE_DIR}/src)
   labelled_test(lint shellcheck
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/lint-shell.sh ${FOUND_shellcheck} ${PROJECT_SOURCE_DIR})
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/lint/lint-shell.sh ${FOUND_shellcheck} ${PROJECT_SOURCE_DIR})
 
   labelled_test(lint mandoc COMMAND sh -c "\"$0\" -T lint \"$1\" 2>&1 | grep -v -e 'mandoc.db' -e 'referenced manual not found' -e \"operating system explicitly specified: Os $2\" || true"
     ${FOUND_mandoc} ${PROJECT_BINARY_DIR}/verbScribe.1 "${PROJECT_NAME} (NetBSD)")
-  set_tests_properties(lint:mandoc PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  # The page as the configure makes it, again after an edit (docs.cmake).
+  set_tests_properties(lint:mandoc PROPERTIES FAIL_REGULAR_EXPRESSION "." FIXTURES_REQUIRED program-build)
 endif()

@@ -4,13 +4,7 @@ if(gtest_ready)
   labelled_tests(program verbScribeTests
     EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --time=${FOUND_time}
       --objdump=${CMAKE_OBJDUMP} --files=${runs} ${require_all}
-    PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
-  # A second ctest run in this build tree, beside this one, with a test of
-  # the program's.
-  labelled_test(program runs-apart
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/runs-apart.sh ${CMAKE_CTEST_COMMAND} ${CMAKE_BINARY_DIR} ${runs})
-  set_tests_properties(program:runs-apart PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
-
+    PROPERTIES FIXTURES_REQUIRED program-build TIMEOUT 60)
   # Not under the sanitizers, whose leak check at exit cannot run in a
   # program that strace traces.
   have_needs(faults_ready program PART faults GROUPS faults)
@@ -20,6 +14,6 @@ if(gtest_ready)
     add_dependencies(faultTests verbScribe)
     labelled_tests(program faultTests
       EXTRA_ARGS --program=$<TARGET_FILE:verbScribe> --strace=${FOUND_strace} --files=${runs} ${require_all}
-      PROPERTIES FIXTURES_REQUIRED files TIMEOUT 60)
+      PROPERTIES FIXTURES_REQUIRED program-build TIMEOUT 60)
   endif()
 endif()

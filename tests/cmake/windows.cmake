@@ -4,21 +4,18 @@
 # documents.
 option(VERBSCRIBE_WINDOWS_TESTS "Test the Windows build too, where mingw-w64 and Wine are installed" ON)
 if(VERBSCRIBE_WINDOWS_TESTS)
-  # Without its preloader Wine takes its fixed addresses only after the C
-  # library has set up its heap, which now and then lies where Wine's shared
-  # user data must go: about one start in 5,000 then fails with status 1.
   have_needs(windows_ready windows GROUPS windows MISSING ${gtest_missing} ${cross_missing})
   if(windows_ready AND gtest_ready)
     add_executable(windowsTests windows/windows_test.cpp)
-    target_link_libraries(windowsTests PRIVATE testwine)
+    target_link_libraries(windowsTests PRIVATE testregistry)
     # The version resource that the exe's build made of src/version.rc.in,
     # which the exe must carry.
     target_compile_definitions(windowsTests PRIVATE
       VERBSCRIBE_VERSION_RC="${CMAKE_BINARY_DIR}/windows/version.rc")
     add_executable(codepageTests windows/codepage_test.cpp)
-    target_link_libraries(codepageTests PRIVATE testwine)
+    target_link_libraries(codepageTests PRIVATE testregistry)
     add_executable(registryTests windows/registry_test.cpp)
-    target_link_libraries(registryTests PRIVATE testwine)
+    target_link_libraries(registryTests PRIVATE testregistry)
     add_executable(windowsReadmeTests windows/windows_readme_test.cpp)
     target_link_libraries(windowsReadmeTests PRIVATE testdocs)
 
@@ -34,9 +31,10 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     # code page, whose many runs a server of their own serves beside the first.
     # A prefix is named under runs, and the fixtures (through run-folder.sh)
     # and the tests (main.cpp) take it to be in their own run's folder.
-    # (A prefix's fixture needs the run's folder's and the exe's build, and so
-    # brings them along: a list would not reach a discovered test's properties
-    # whole.)
+    # (A prefix's fixture needs the run's folder's and the builds', the
+    # exe's and the native program's, which some tests run beside it, and so
+    # brings them along: a list would not reach a discovered test's
+    # properties whole.)
     #
     # A server holds some files of its own and some for each test that runs in
     # its prefix, about 100 at most (at 15 cores, 1,771 in all), under the
@@ -65,7 +63,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     endif()
     message(STATUS "Windows tests: at most ${wine_slots} at once in each Wine server, "
       "for a hard limit of ${open_files} open files and ${cores} cores")
-    set(wine ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-prefix.sh)
+    set(wine ${CMAKE_CURRENT_SOURCE_DIR}/harness/wine-prefix.sh)
     # Each server's slots, as CTest's file of resources lists them.
     set(server_slots "")
     foreach(fixture wine wine-readme wine-registry wine-codepage)
@@ -77,7 +75,7 @@ if(VERBSCRIBE_WINDOWS_TESTS)
         COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} start ${wine_slots})
       labelled_test(windows stop-${fixture} COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
-        FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED "files;windows-build" TIMEOUT 120)
+        FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED "files;windows-build;program-build" TIMEOUT 120)
       set_tests_properties(windows:stop-${fixture} PROPERTIES
         FIXTURES_CLEANUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 60)
     endforeach()
@@ -86,13 +84,9 @@ if(VERBSCRIBE_WINDOWS_TESTS)
       "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{${server_slots}}]}\n")
     set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_CURRENT_BINARY_DIR}/wine-servers.json)
 
-    # A run that Ctrl-C ends: its prefix's server ends with it, and the
-    # next run removes its folder.
-    labelled_test(windows interrupted-run
-      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/interrupted.sh ${wine} ${run_folder} ${runs})
-    set_tests_properties(windows:interrupted-run PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
-
-    add_dependencies(readmeTests windows)
+    if(TARGET readmeTests)
+      add_dependencies(readmeTests windows)
+    endif()
     add_dependencies(windowsReadmeTests windows verbScribe)
     set(windows_args --windows --program=${CMAKE_BINARY_DIR}/windows/verbScribe.exe
       --time=${FOUND_time} --objdump=${FOUND_x86_64-w64-mingw32-objdump} --files=${runs} ${require_all}
@@ -112,6 +106,9 @@ if(VERBSCRIBE_WINDOWS_TESTS)
     # The documents import, read back and delete the same entries in their one
     # prefix's registry, so they run one at a time.
     foreach(tests readmeTests windowsReadmeTests)
+      if(NOT TARGET ${tests})
+        continue()
+      endif()
       labelled_tests(windows ${tests}
         EXTRA_ARGS ${windows_args} --launcher=${wine} --launcher=${wine-readme_prefix} --launcher=run
         PROPERTIES FIXTURES_REQUIRED wine-readme RESOURCE_LOCK wine-readme-registry ${wine-readme_slot} TIMEOUT 120)

@@ -23,7 +23,7 @@ if LC_ALL=C grep -n -P '[^\x00-\x7F]' "$page" >&2; then
 fi
 # The displays' lines, as a reader pastes them: each escape as groff and
 # mandoc render it, the indentation left out.
-displays=$("$(dirname "$0")/../tools/manual-displays.sh" "$page" '*' | tr -d '\0' | sed 's/^ *//')
+displays=$("$(dirname "$0")/manual-displays.sh" "$page" '*' | tr -d '\0' | sed 's/^ *//')
 [ -n "$displays" ] || fail "$page has no literal display"
 
 for renderer in mandoc man; do

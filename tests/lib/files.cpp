@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,20 @@ std::string read_file(const std::string &path)
 void write_file(const std::string &path, const std::string &bytes)
 {
 	std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> lines_of_words(const std::string &text)
+{
+	std::vector<std::string> found;
+	std::istringstream lines(text);
+	for (std::string line; std::getline(lines, line);) {
+		std::istringstream words(line);
+		std::string word, joined;
+		while (words >> word)
+			joined += (joined.empty() ? "" : " ") + word;
+		found.push_back(joined);
+	}
+	return found;
 }
 
 Fd::Fd(int opened) : fd(opened) { EXPECT_GE(fd, 0) << "a descriptor to hand the child did not open"; }

@@ -30,7 +30,7 @@ struct Streams {
 //   --time=PATH         GNU time, which reports a child's peak memory
 //   --objdump=PATH      the tool that reads the program's headers
 //   --files=DIR         the run's folder, which every test's files go
-//                       under (tools/run-folder.sh names it, and a Wine
+//                       under (harness/run-folder.sh names it, and a Wine
 //                       prefix in it, in the options of a ctest run's test)
 //   --version=X.Y.Z     the project's version, which the program must carry
 //   --source=DIR        the project's source tree

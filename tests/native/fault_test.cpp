@@ -10,7 +10,6 @@
 #include "script.h"
 
 #include <algorithm>
-#include <sstream>
 #include <vector>
 
 #include <fcntl.h>
@@ -190,16 +189,7 @@ std::vector<std::string> stream_calls(const std::string &in, int status)
 	const std::string dir = test_folder(), log = dir + "calls";
 	Outcome r = traced(dir, {"-qq", "-s", "0", "-o", log, "-P", dir + "in", "-P", dir + "out"}, {"E"}, in);
 	EXPECT_EQ(r.status, status) << r.err;
-	std::vector<std::string> calls;
-	std::istringstream lines(read_file(log));
-	for (std::string line; std::getline(lines, line);) {
-		std::istringstream words(line);
-		std::string call, word;
-		while (words >> word)
-			call += (call.empty() ? "" : " ") + word;
-		calls.push_back(call);
-	}
-	return calls;
+	return lines_of_words(read_file(log));
 }
 
 // How strace begins a call of the program's on its standard stream.

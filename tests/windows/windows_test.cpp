@@ -11,7 +11,6 @@
 #include "round_trips.h"
 
 #include <algorithm>
-#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,12 +36,7 @@ TEST(Exe, IsA64BitConsoleProgramThatLeavesTheStreamModesAlone)
 std::vector<std::string> version_statements(const std::string &script)
 {
 	std::vector<std::string> found;
-	std::istringstream lines(script);
-	for (std::string line; std::getline(lines, line);) {
-		std::istringstream split(line);
-		std::string word, statement;
-		while (split >> word)
-			statement += (statement.empty() ? "" : " ") + word;
+	for (std::string statement : lines_of_words(script)) {
 		const bool numbers = statement.rfind("FILEVERSION ", 0) == 0 || statement.rfind("PRODUCTVERSION ", 0) == 0;
 		// windres writes "1, 3, 2, 0" where the script had "1,3,2,0".
 		if (numbers)

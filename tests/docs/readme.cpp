@@ -36,11 +36,11 @@ struct Block {
 	std::string text;  // its lines, each ending in a newline
 };
 
-// The records that a reader of tests/tools/ prints: each the line where it
+// The records that a reader of tests/docs/ prints: each the line where it
 // begins, a tab, its kind and more words, a newline, its lines, and a NUL.
 std::vector<Block> records(const std::string &reader, const std::string &path)
 {
-	Outcome r = run({setup.source + "/tests/tools/" + reader, path}, {});
+	Outcome r = run({setup.source + "/tests/docs/" + reader, path}, {});
 	EXPECT_EQ(r.status, 0) << r.err;
 	std::vector<Block> found;
 	std::istringstream all(r.out);

@@ -26,7 +26,7 @@ std::vector<Drawn> draw(std::mt19937 &rng, int count, unsigned code_page);
 
 // The draws of the tests, each from a generator of its own seeded with the
 // run's seed: the whole-registry check's, under code page 1252, and one
-// under each code page. tests/draws runs them for many seeds.
+// under each code page. windows/draws_driver.cpp runs them for many seeds.
 constexpr unsigned registry_code_page = 1252;
 constexpr int registry_entries = 300, code_page_entries = 40;
 
