@@ -1,10 +1,15 @@
 # shellcheck shell=bash
-# tests/release/common.bash OUTDIR VERSION EMULATOR...: what each check of a
-# release that packaging/release wrote into OUTDIR starts from, sourced by
-# each: the packages' paths, a folder of the check's own, and the helpers.
-# EMULATOR... runs an ARM64 program here, as the toolchain file names it
-# (qemu, with the cross C library as the root of its loader and libraries).
-[ $# -ge 3 ] || { echo "usage: $0 OUTDIR VERSION EMULATOR..." >&2; exit 2; }
+# tests/release/common.bash [--wine=PREFIX] OUTDIR VERSION EMULATOR...: what
+# each check of a release that packaging/release wrote into OUTDIR starts
+# from, sourced by each: the packages' paths, a folder of the check's own,
+# and the helpers. EMULATOR... runs an ARM64 program here, as the toolchain
+# file names it (qemu, with the cross C library as the root of its loader
+# and libraries); PREFIX, a Wine prefix that harness/wine-prefix.sh started,
+# runs the Windows program.
+wine_prefix=
+# shellcheck disable=SC2034 # for the checks that source this
+case ${1:-} in --wine=*) wine_prefix=${1#--wine=}; shift ;; esac
+[ $# -ge 3 ] || { echo "usage: $0 [--wine=PREFIX] OUTDIR VERSION EMULATOR..." >&2; exit 2; }
 out=$1 version=$2
 arm64=("${@:3}")
 release=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -26,13 +31,18 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/verbScribe-release-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-# The script for the sample in the README, with CR LF line ends.
-sample=$(printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\Open Terminal here\\command]\r\n@="wt.exe -d \\"%%V\\""\r\n\r\n' | od -An -tx1)
+# A command with the backslashes and double quotes that the program escapes,
+# and its script, spelt out, with CR LF line ends: a package whose program
+# drops an escape cannot write it.
+sample_command='"C:\Program Files\App\app.exe" "%V"'
+sample=$(printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Directory\\Background\\shell\\Open App here\\command]\r\n@="%s"\r\n\r\n' \
+	'\"C:\\Program Files\\App\\app.exe\" \"%V\"' | od -An -tx1)
 writes_sample() { # PROGRAM [LAUNCHER...]
-	local program=$1
+	local program=$1 wrote
 	shift
-	[ "$(echo 'wt.exe -d "%V"' | "$@" "$program" "Open Terminal here" | od -An -tx1)" = "$sample" ] ||
-		fail "$program does not write the sample script"
+	wrote=$(printf '%s\n' "$sample_command" | "$@" "$program" "Open App here" | od -An -tx1) ||
+		fail "$program failed to write the sample script"
+	[ "$wrote" = "$sample" ] || fail "$program does not write the sample script:"$'\n'"$wrote"$'\n'"instead of"$'\n'"$sample"
 }
 # The processor that a Linux program is for, as the tar.gz's names say it,
 # from its ELF header; and as the .debs' names say it.

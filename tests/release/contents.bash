@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# tests/release/contents.bash OUTDIR VERSION EMULATOR...: of the release that
-# packaging/release wrote into OUTDIR, each package holds what it should,
-# and its program writes the sample script.
+# tests/release/contents.bash --wine=PREFIX OUTDIR VERSION EMULATOR...: of the
+# release that packaging/release wrote into OUTDIR, each package holds what
+# it should, and its program writes the sample script, the ZIP's exe under
+# Wine in PREFIX.
 set -euo pipefail
 # shellcheck source=common.bash
 . "$(dirname "$0")/common.bash"
@@ -48,6 +49,8 @@ for zip in "${zips[@]}"; do
 	crlf_only "$work/zip/$top/LICENSE.txt"
 	cmp <(tr -d '\r' <"$work/zip/$top/LICENSE.txt") "$root/LICENSE" || fail "the ZIP's licence is not LICENSE"
 	head -c 2 "$work/zip/$top/verbScribe.exe" | grep MZ >/dev/null || fail "the ZIP's exe is no Windows program"
+	[ -n "$wine_prefix" ] || fail "no Wine prefix (--wine=PREFIX) to run the ZIP's exe in"
+	writes_sample "$work/zip/$top/verbScribe.exe" "$here/harness/wine-prefix.sh" "$wine_prefix" run
 	# The README as plain text for Notepad with word wrap off: CR LF, lines
 	# of at most 80 columns, no Markdown (fences, code spans, headings,
 	# tables), and every line of every block of the Windows README there,
@@ -71,7 +74,7 @@ for zip in "${zips[@]}"; do
 	[ -z "$split" ] || fail "the ZIP's README.txt splits these code spans across lines:"$'\n'"$split"
 	grep -qF "certutil -hashfile $top.zip SHA256" "$readme" ||
 		fail "the ZIP's README.txt does not name $top.zip on the line of its command"
-	"$here/tools/readme-blocks.bash" "$root/packaging/README.windows.md" '*' | tr '\0' '\n' | sed '/^$/d' |
+	"$here/docs/readme-blocks.bash" "$root/packaging/README.windows.md" '*' | tr '\0' '\n' | sed '/^$/d' |
 		sed "s/-VERSION-/-$version-/g" | while IFS= read -r line; do
 			grep -qxF "    $line"$'\r' "$readme" || fail "the ZIP's README.txt lacks the indented block line: $line"
 		done
