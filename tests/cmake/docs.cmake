@@ -27,9 +27,10 @@ endif()
 labelled_test(docs manual-date COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/manual-date.bash
   ${PROJECT_BINARY_DIR}/verbScribe.1 ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION})
 
-# Each README's exit-status table says what the manual page says.
+# Each README's exit-status table says what the manual page says, and the
+# program does what they say.
 labelled_test(docs exit-status COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/exit-status-tables.bash
-  ${PROJECT_BINARY_DIR}/verbScribe.1 ${PROJECT_SOURCE_DIR}/README.md
+  $<TARGET_FILE:verbScribe> ${PROJECT_BINARY_DIR}/verbScribe.1 ${PROJECT_SOURCE_DIR}/README.md
   ${PROJECT_SOURCE_DIR}/packaging/README.windows.md)
 
 # The manual page is made of its template by the configure, which the
