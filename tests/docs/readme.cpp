@@ -7,7 +7,9 @@
 //   bat        a batch file, run there under Wine's cmd
 //   reg FILE   the text that the blocks before it left in FILE, as Registry
 //              Editor reads it: UTF-16LE after its byte-order mark, code
-//              page 1252 without one; then imported
+//              page 1252 without one; then imported. Each block that writes
+//              FILE through verbScribe must leave that text: the next reg
+//              FILE block's, or where none follows, the last one before it
 //   reg        a script to import as it stands
 //   text       an illustration, not a command
 // Under Wine every script is imported by Registry Editor and read back: each
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -152,8 +155,10 @@ bool writes_script(const std::string &lines, size_t &at, size_t &length, std::st
 // again, pasted in order into one shell.
 class Document {
 public:
-	Document(const std::string &name, const std::string &shell)
-	    : name(name), shell(shell), dir(test_folder() + std::filesystem::path(name).stem().string() + "/")
+	Document(const std::string &name, const std::string &shell, const std::vector<Block> &all,
+	         const std::map<std::string, std::string> &scripts)
+	    : name(name), shell(shell), dir(test_folder() + std::filesystem::path(name).stem().string() + "/"),
+	      all(all), scripts(scripts)
 	{
 		std::filesystem::create_directories(dir);
 		// The folder of a user who unpacked the ZIP, or has verbScribe on the
@@ -166,6 +171,7 @@ public:
 
 	void run_block(const Block &b)
 	{
+		at = &b;
 		const std::string where = name + ":" + std::to_string(b.line);
 		const std::string file = dir + "block" + std::to_string(++count);
 		// .ci/run runs sh ci blocks, the README's test command ("sh ci tests")
@@ -222,6 +228,7 @@ private:
 		in_sh = in_sh || b.kind == "sh";
 		Outcome r = run_lines(b.kind, lines, dir, file);
 		EXPECT_EQ(r.status, 0) << where << ":\n" << b.text << r.out << r.err;
+		compared(lines, where);
 		refused(b, lines, file, where);
 		// One shell runs what a user pastes: sh lines natively, cmd lines
 		// under Wine, each cmd line's failure ending it.
@@ -232,6 +239,34 @@ private:
 		// fails on it, and so does the pasted one.
 		if (b.kind == "sh" && !setup.windows)
 			pasted += "[ \"$?\" = 0 ] || exit 1\n";
+	}
+
+	// What a block that writes a script through verbScribe left in it is
+	// what the document says that script holds: the next reg block of its
+	// name, or, where none follows, the last before it; a document with no
+	// reg blocks, the manual page, is told what its scripts hold.
+	void compared(const std::string &lines, const std::string &where) const
+	{
+		size_t from = 0, length = 0;
+		std::string reg;
+		if (!writes_script(lines, from, length, reg))
+			return;
+		const Block *said = nullptr;
+		for (const Block &b : all) {
+			if (b.kind != "reg" || b.arg != reg)
+				continue;
+			said = &b;
+			if (said > at)
+				break;
+		}
+		const std::string got = as_read(read_file(dir + reg));
+		if (said != nullptr)
+			EXPECT_EQ(got, crlf(said->text)) << where << " writes " << reg << ", which is not what the reg block at "
+			                                 << name << ":" << said->line << " says";
+		else if (scripts.count(reg))
+			EXPECT_EQ(got, crlf(scripts.at(reg))) << where << " writes " << reg;
+		else
+			ADD_FAILURE() << where << " writes " << reg << ", and nothing says what it holds";
 	}
 
 	// A script imported by Registry Editor, and read back.
@@ -286,15 +321,19 @@ private:
 	}
 
 	const std::string name, shell, dir, bin = dir + "bin";
+	const std::vector<Block> &all;                       // the document's blocks
+	const std::map<std::string, std::string> &scripts;  // what its scripts hold, where no block says
+	const Block *at = nullptr;                          // the block that runs
 	std::string last;    // the kind of the last block that ran
 	bool in_sh = false;  // whether any block is sh
 	std::string pasted;  // the lines of every block that a shell runs, as pasted into one
 	int count = 0;
 };
 
-void run_all(const std::string &name, const std::string &shell, const std::vector<Block> &all)
+void run_all(const std::string &name, const std::string &shell, const std::vector<Block> &all,
+             const std::map<std::string, std::string> &scripts = {})
 {
-	Document doc(name, shell);
+	Document doc(name, shell, all, scripts);
 	for (const Block &b : all)
 		doc.run_block(b);
 	doc.run_pasted();
@@ -307,4 +346,8 @@ void run_blocks(const std::string &name, const std::string &shell)
 	run_all(name, shell, records("readme-blocks.bash", setup.source + "/" + name));
 }
 
-void run_examples(const std::string &path, const std::string &shell) { run_all(path, shell, examples(path)); }
+void run_examples(const std::string &path, const std::string &shell,
+                  const std::map<std::string, std::string> &scripts)
+{
+	run_all(path, shell, examples(path), scripts);
+}
