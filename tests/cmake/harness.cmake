@@ -7,13 +7,13 @@ if(gtest_ready)
   # A second ctest run in this build tree, beside this one, with a test of
   # the program's.
   labelled_test(harness runs-apart
-    COMMAND ${harness}/runs-apart.sh ${CMAKE_CTEST_COMMAND} ${CMAKE_BINARY_DIR} ${runs})
-  set_tests_properties(harness:runs-apart PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
+    COMMAND ${harness}/runs-apart.sh ${CMAKE_CTEST_COMMAND} ${CMAKE_BINARY_DIR} ${runs}/runs-apart)
+  set_tests_properties(harness:runs-apart PROPERTIES TIMEOUT 120)
 endif()
 if(VERBSCRIBE_WINDOWS_TESTS AND windows_ready)
-  # A run that Ctrl-C ends: its prefix's server ends with it, and the
-  # next run removes its folder.
+  # A run that is broken off: its watch ends its prefix's server and
+  # removes it, or where the watch is gone too, the next run does.
   labelled_test(harness interrupted-run
-    COMMAND ${harness}/interrupted.sh ${harness}/wine-prefix.sh ${run_folder} ${runs})
-  set_tests_properties(harness:interrupted-run PROPERTIES FIXTURES_REQUIRED files TIMEOUT 120)
+    COMMAND ${harness}/interrupted.sh ${run_folder} ${harness}/wine-prefix.sh ${runs}/interrupted)
+  set_tests_properties(harness:interrupted-run PROPERTIES TIMEOUT 120)
 endif()

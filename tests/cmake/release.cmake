@@ -6,7 +6,8 @@ option(VERBSCRIBE_RELEASE_TESTS "Build the release and test it, where its tools 
 if(VERBSCRIBE_RELEASE_TESTS)
   have_needs(release_ready release GROUPS release)
   if(release_ready)
-    set(release ${CMAKE_BINARY_DIR}/release)
+    # Into the run's folder, so that two runs at once build one each.
+    set(release ${runs}/release)
     # The ARM64 programs run here under the emulator that their toolchain
     # file names.
     emulator_of(${PROJECT_SOURCE_DIR}/cmake/aarch64-linux-gnu.cmake arm64_emulator)
@@ -14,19 +15,20 @@ if(VERBSCRIBE_RELEASE_TESTS)
     # The tree under test may have changes that are not committed yet.
     labelled_test(release build COMMAND ${PROJECT_SOURCE_DIR}/packaging/release --uncommitted ${release})
     set_tests_properties(release:build PROPERTIES FIXTURES_SETUP release TIMEOUT 600)
+    labelled_test(release remove COMMAND ${CMAKE_COMMAND} -E rm -rf ${release})
+    set_tests_properties(release:remove PROPERTIES FIXTURES_CLEANUP release)
     # A Wine prefix for the ZIP's exe, started while the release builds.
     set(wine ${CMAKE_CURRENT_SOURCE_DIR}/harness/wine-prefix.sh)
     set(release_prefix ${runs}/wine-releaseprefix)
-    labelled_test(release start-wine COMMAND ${run_folder} ${runs} with ${wine} ${release_prefix} start 1)
-    labelled_test(release stop-wine COMMAND ${run_folder} ${runs} with ${wine} ${release_prefix} stop)
-    set_tests_properties(release:start-wine PROPERTIES FIXTURES_SETUP wine-release FIXTURES_REQUIRED files TIMEOUT 120)
-    set_tests_properties(release:stop-wine PROPERTIES FIXTURES_CLEANUP wine-release FIXTURES_REQUIRED files TIMEOUT 60)
+    labelled_test(release start-wine COMMAND ${wine} ${release_prefix} start 1)
+    labelled_test(release stop-wine COMMAND ${wine} ${release_prefix} stop)
+    set_tests_properties(release:start-wine PROPERTIES FIXTURES_SETUP wine-release TIMEOUT 120)
+    set_tests_properties(release:stop-wine PROPERTIES FIXTURES_CLEANUP wine-release TIMEOUT 60)
     foreach(what same-bytes refusals contents lintian hardening)
       set(command ${CMAKE_CURRENT_SOURCE_DIR}/release/${what}.bash)
       set(fixtures release)
       if(what STREQUAL contents)
-        # The prefix's path is the run's folder's (run-folder.sh).
-        set(command ${run_folder} ${runs} with ${command} --wine=${release_prefix})
+        set(command ${command} --wine=${release_prefix})
         set(fixtures "release;wine-release")
       endif()
       labelled_test(release ${what} COMMAND ${command} ${release} ${PROJECT_VERSION} ${arm64_emulator})

@@ -71,9 +71,8 @@ if(VERBSCRIBE_WINDOWS_TESTS)
       string(REPLACE "-" "_" server ${fixture})
       set(${fixture}_slot RESOURCE_GROUPS ${server}:1)
       string(APPEND server_slots "\"${server}\":[{\"id\":\"0\",\"slots\":${wine_slots}}],")
-      labelled_test(windows start-${fixture}
-        COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} start ${wine_slots})
-      labelled_test(windows stop-${fixture} COMMAND ${run_folder} ${runs} with ${wine} ${${fixture}_prefix} stop)
+      labelled_test(windows start-${fixture} COMMAND ${wine} ${${fixture}_prefix} start ${wine_slots})
+      labelled_test(windows stop-${fixture} COMMAND ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
         FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED "files;windows-build;program-build" TIMEOUT 120)
       set_tests_properties(windows:stop-${fixture} PROPERTIES

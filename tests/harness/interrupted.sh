@@ -1,85 +1,125 @@
 #!/bin/sh
-# interrupted.sh WINE_PREFIX_SH RUN_FOLDER_SH RUNS
+# interrupted.sh RUN_FOLDER_SH WINE_PREFIX_SH FOLDER
 #
-# What a run that is interrupted leaves, as Ctrl-C ends its ctest: the
-# server of a Wine prefix that it started ends within seconds, with the
-# prefix, and the next run removes its folder and its link, but not while
-# a watch still holds a lock there. The run here is a shell that starts a
-# prefix as a fixture of ctest's does, and is then ended.
+# What a run that is broken off leaves, in runs of its own in FOLDER, this
+# test's folder: the stand-in for a ctest is a shell that starts a run and a
+# Wine prefix in it, as files:start and a prefix's start do, and is then
+# killed, as Ctrl-C or a kill ends a ctest. Its watch ends the prefix's
+# server and removes the run's folder, link and lock within seconds. A run
+# whose watch was killed too, and whose ctest is gone, is left until the
+# next run's start, which ends the servers of its prefixes and removes it;
+# while a watch holds the lock, a start leaves the run alone.
 set -eu
-wine=$1 run_folder=$2 runs=$3
+run_folder=$1 wine=$2 dir=$3
+runs=$dir/runs
 # Says why, with the prefix's log where there is one.
 fail() {
-	[ ! -e "$prefix.log" ] || cat "$prefix.log"
+	for log in "$dir"/*/prefix.log "$dir"/*/*/prefix.log; do
+		[ ! -e "$log" ] || cat "$log"
+	done
 	echo "interrupted.sh: $*" >&2
 	exit 1
 }
-mine=$(readlink "$runs/$PPID") || { echo "interrupted.sh: this run has no link of its own" >&2; exit 1; }
-dir=$mine/interrupted
-prefix=$dir/prefix
-mkdir -p "$dir"
-# As wine-prefix.sh runs Wine.
-unset TMPDIR
-# What this script started ends with it, whatever its end; each is
-# forgotten once it has ended, as the shell may reap it and its ID go to
-# another process.
-owner='' holder=''
-ending() { for p in $owner $holder; do kill "$p"; done; }
-trap ending EXIT
+# The runs' folders go in this test's folder; Wine runs without TMPDIR, as
+# wine-prefix.sh runs it. What this script starts ends with it (setpriv).
+tmp=$dir/tmp
+mkdir -p "$tmp"
+export TMPDIR="$tmp"
+server_gone() { # PREFIX: waits up to 20 s for the prefix's server to end
+	env -u TMPDIR WINEPREFIX="$1" timeout 20 wineserver -w
+}
+started() { # LOG: waits for the stand-in to say that it started
+	tries=0
+	until grep -q '^started$' "$1"; do
+		kill -0 "$stand_in" 2>/dev/null || fail "the stand-in failed: $(cat "$1")"
+		tries=$((tries + 1))
+		[ $tries -lt 600 ] || fail "the stand-in did not start in 120 s"
+		sleep 0.2
+	done
+}
+# Waits up to 10 s for none of the paths to be there.
+gone() { # WHAT PATH...
+	what=$1
+	shift
+	tries=0
+	for path do
+		while [ -e "$path" ] || [ -L "$path" ]; do
+			tries=$((tries + 1))
+			[ $tries -lt 50 ] || fail "$what: $path is still there"
+			sleep 0.2
+		done
+	done
+}
+# The link and lock that a run of the stand-in has, by its ID.
+id_of() { # PID
+	stat=$(cat "/proc/$1/stat")
+	# shellcheck disable=SC2086 # the fields, split
+	set -- "$1" ${stat##*) }
+	eval "echo \"\$1-\${21}\""
+}
 
-sh -c '"$1" "$2" start 1 && echo started && exec sleep 600' sh "$wine" "$prefix" </dev/null >"$dir/start.log" 2>&1 &
-owner=$!
+# A run whose ctest is ended: the stand-in starts the run, a prefix in it
+# and a test that holds a lock while it lives, each through the run's with,
+# and then becomes a sleep of the same ID.
+testing=$dir/testing.lock
+# shellcheck disable=SC2016 # the stand-in's own expansions
+setpriv --pdeathsig KILL sh -c '"$1" "$2" start >/dev/null && "$1" "$2" with "$3" "$2/prefix" start 1 &&
+	{ "$1" "$2" with sh -c "exec 9>\"\$0\" && flock 9 && exec sleep 600" "$4" & } &&
+	"$1" "$2" with sh -c "echo \"TMPDIR=\$TMPDIR\"" && echo started && exec sleep 600' \
+	sh "$run_folder" "$runs" "$wine" "$testing" </dev/null >"$dir/ended.log" 2>&1 &
+stand_in=$!
+started "$dir/ended.log"
+id=$(id_of "$stand_in")
+left=$(readlink "$runs/$id") || fail "the run has no link, $runs/$id"
+prefix=$left/prefix
+[ -d "$prefix" ] || fail "the run's prefix is not in its folder, $left"
+grep -qx "TMPDIR=$left" "$dir/ended.log" || fail "a test's TMPDIR is not the run's folder, $left: $(cat "$dir/ended.log")"
+! flock -n "$runs/$id.lock" true || fail "no watch holds the run's lock"
 tries=0
-until grep -q '^started$' "$dir/start.log"; do
-	if ! kill -0 "$owner" 2>/dev/null; then
-		owner=
-		fail "the start failed: $(cat "$dir/start.log")"
-	fi
+until ! flock -n "$testing" true; do
 	tries=$((tries + 1))
-	[ $tries -lt 600 ] || fail "the start did not end in 120 s"
+	[ $tries -lt 50 ] || fail "the run's test did not take its lock in 10 s"
 	sleep 0.2
 done
-{ [ -e "$prefix.lock" ] && ! flock -n "$prefix.lock" true; } || fail "no watch of the prefix holds its lock"
-WINEPREFIX=$prefix timeout 20 wineserver -w &
+server_gone "$prefix" &
 waiter=$!
-kill "$owner"
-if wait "$owner"; then fail "the run's shell ended before it was ended"; fi
-owner=
-wait "$waiter" || fail "the prefix's server was still there 20 s after the process that started it"
-tries=0
-while [ -e "$prefix" ] || [ -e "$prefix.lock" ]; do
-	tries=$((tries + 1))
-	[ $tries -lt 50 ] || fail "the watch left the prefix after its server ended"
-	sleep 0.2
-done
+kill -KILL "$stand_in"
+if wait "$stand_in"; then fail "the stand-in ended before it was killed"; fi
+flock -w 10 "$testing" true || fail "a test of the run was still there 10 s after the run's ctest was killed"
+wait "$waiter" || fail "the prefix's server was still there 20 s after the run's ctest was killed"
+gone "the watch of a run whose ctest was killed" "$left" "$runs/$id" "$runs/$id.lock"
 
-# The folder of a run whose ctest is gone (no process has the largest ID):
-# kept while a watch holds a lock in it, and removed with its link by the
-# next start.
-gone=2147483647
-left=$(mktemp -d "${TMPDIR:-/tmp}/verbScribe-tests.XXXXXX")
+# A run whose watch and ctest are gone, with a prefix whose server is
+# still up: as a killed watch leaves it. Its ID is this script's process ID
+# with another start time, as when the ID is taken again.
+gone=$$-1
+left=$(mktemp -d "$tmp/verbScribe-tests.XXXXXX")
 ln -s "$left" "$runs/$gone"
-# The holder takes the lock and becomes the sleep that holds it.
-sh -c 'exec 9>"$1" && flock 9 && exec sleep 600' sh "$left/prefix.lock" </dev/null >/dev/null 2>&1 &
+: >"$runs/$gone.lock"
+"$wine" "$left/prefix" start 1 >/dev/null
+# While a watch holds its lock, a start leaves it alone.
+# shellcheck disable=SC2016
+setpriv --pdeathsig KILL sh -c 'exec 9>"$1" && flock 9 && exec sleep 600' sh "$runs/$gone.lock" </dev/null >/dev/null 2>&1 &
 holder=$!
 tries=0
-until [ -e "$left/prefix.lock" ] && ! flock -n "$left/prefix.lock" true; do
-	if ! kill -0 "$holder" 2>/dev/null; then
-		holder=
-		fail "the holder of the lock could not take it"
-	fi
+until ! flock -n "$runs/$gone.lock" true; do
 	tries=$((tries + 1))
-	[ $tries -lt 100 ] || fail "the holder did not take the lock in 10 s"
-	sleep 0.1
+	[ $tries -lt 50 ] || fail "the holder did not take the lock in 10 s"
+	sleep 0.2
 done
-"$run_folder" "$runs" start >/dev/null
-"$run_folder" "$runs" stop >/dev/null
-{ [ -d "$left" ] && [ -L "$runs/$gone" ]; } || fail "a start removed a run's folder while a watch held its lock"
+# A run of its own each time, as a ctest of its own starts and stops it.
+next_run() { sh -c '"$1" "$2" start >/dev/null && "$1" "$2" stop >/dev/null' sh "$run_folder" "$runs"; }
+next_run
+{ [ -d "$left/prefix" ] && [ -L "$runs/$gone" ]; } || fail "a start removed a run while its watch held the lock"
 kill "$holder"
 if wait "$holder"; then fail "the holder of the lock ended before it was ended"; fi
-holder=
-"$run_folder" "$runs" start >/dev/null
-"$run_folder" "$runs" stop >/dev/null
-[ ! -e "$left" ] || fail "the next start left the folder of a run whose ctest is gone, $left"
-[ ! -L "$runs/$gone" ] || fail "the next start left the link of a run whose ctest is gone"
-rm -r "$dir"
+server_gone "$left/prefix" &
+waiter=$!
+next_run
+wait "$waiter" || fail "the next start left the server of a prefix of a run whose watch and ctest are gone"
+gone "the next start, of a run whose watch and ctest are gone" "$left" "$runs/$gone" "$runs/$gone.lock"
+# The watches of this script's own two runs end once their stops have run.
+gone "the watches of runs that stopped" "$runs"/*.lock
+rmdir "$runs" "$tmp"
+rm "$dir/ended.log" "$testing"
+rmdir "$dir"

@@ -1,55 +1,118 @@
 #!/bin/sh
 # run-folder.sh RUNS start | stop | with COMMAND [ARG...]
 #
-# The folder that one ctest run keeps every test's files in, made anew in the
-# temporary folder for each run with a name of its own. RUNS, in the build
-# tree, holds a link to it for each run going on, named by the process ID of
-# that run's ctest, which is the parent of every test it starts: two runs at
-# once, of two build trees or of one (the program's loop beside the whole
-# suite), never meet.
-# stop removes the run's folder if the tests left nothing there: a failed
-# test leaves its files, and they are listed.
-# with runs COMMAND with each ARG that names RUNS, or a path under it, alone
-# or after an option's "=", taken to be in this run's folder: the rule that
-# keeps runs apart, for every command that ctest starts with a path of the
-# run's (a Wine prefix's start and stop, and each GoogleTest program, whose
-# --files=RUNS names the run's folder itself).
+# The life of one ctest run's files, and of what its tests start, from the
+# run's start to its end and to what the next run of the build tree does.
+# A run is known by its ctest, the parent of every test: by that process's
+# ID and its start time since boot (/proc/PID/stat), which no process that
+# takes the ID later shares. RUNS, in the build tree, holds for each run
+# going on a link to its folder, RUNS/ID, and the lock of its watch,
+# RUNS/ID.lock. Two runs at once, of two build trees or of one (the
+# program's loop beside the whole suite), never meet.
 #
-# start also removes what interrupted runs of this build tree left: the
-# folder and link of each run whose ctest is gone, once no watch of its Wine
-# prefixes holds a lock there (wine-prefix.sh: each ends its prefix's
-# server within seconds of the ctest). A run whose ID another process has
-# taken since is left to a later start.
+# start, the first test of every run (files:start):
+#   1. removes what each earlier run of this build tree left whose watch
+#      is gone and whose ctest too, as a watch that was itself killed
+#      leaves it (end_run below);
+#   2. makes this run's folder, in the temporary folder, with a name of its
+#      own, and its link and lock;
+#   3. leaves the run's watch, in a session of its own, holding the lock:
+#      once a second it asks whether the ctest is still there. Once stop
+#      has removed the link, it removes the lock and ends. Once the ctest is
+#      gone without a stop (Ctrl-C, a kill, a hang-up), it ends the run
+#      (end_run) and removes the link and the lock.
+# with, every test's command: runs COMMAND with each ARG that names RUNS, or
+#   a path under it, alone or after an option's "=", taken to be in this
+#   run's folder, and with TMPDIR the run's folder, so that every file that
+#   a test makes is there; sent SIGTERM once the ctest is gone.
+# stop, the last test (files:stop): removes the link, and the folder unless
+#   the tests that failed left their files there, which it lists.
 set -eu
 usage() { echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 runs=$1
-run=$runs/$PPID
+here=$(dirname "$0")
+
+# The ID of process PID: PID-START, START its start time, the 22nd field of
+# /proc/PID/stat (the 20th after the command's name, which may hold blanks
+# and parentheses); nothing where there is no such process.
+id_of() { # PID
+	stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+	# shellcheck disable=SC2086 # the fields, split
+	set -- "$1" ${stat##*) }
+	eval "echo \"\$1-\${21}\""
+}
+
+# Ends a run that is over: each Wine prefix of the run's folder, known by
+# the log that wine-prefix.sh keeps beside it from the start of its server
+# on, ends its server, and with it every Wine process of the prefix, and
+# waits for it (a live server goes on writing into its prefix), all at
+# once; then the folder goes, unless a server could not be ended. Only a
+# folder that start made is touched.
+end_run() { # FOLDER
+	case $1 in
+	*/verbScribe-tests.??????) ;;
+	*) return 0 ;;
+	esac
+	[ -d "$1" ] || return 0
+	find "$1" -name '*.log' -type f | {
+		ending=
+		while IFS= read -r log; do
+			[ ! -d "${log%.log}" ] || { "$here/wine-prefix.sh" "${log%.log}" end & ending="$ending $!"; }
+		done
+		for p in $ending; do
+			wait "$p"
+		done
+	}
+	rm -rf "$1"
+}
+
 case $2 in
 start)
+	[ $# = 2 ] || usage
 	mkdir -p "$runs"
-	for link in "$runs"/*; do
-		[ -L "$link" ] || continue
-		# A kill of no signal asks whether that ctest is still there.
-		[ "$link" = "$run" ] || ! kill -0 "${link##*/}" 2>/dev/null || continue
-		left=$(readlink "$link")
-		case $left in
-		*/verbScribe-tests.??????) ;;
-		*) continue ;;
-		esac
-		for lock in "$left"/*.lock; do
-			[ ! -e "$lock" ] || flock -n "$lock" true || continue 2
-		done
-		rm -rf "$left"
-		rm -f "$link"
+	for lock in "$runs"/*.lock; do
+		[ -e "$lock" ] || continue
+		id=${lock##*/}
+		id=${id%.lock}
+		# Its watch holds the lock while it lives; a watch that was killed
+		# leaves its ctest going on.
+		flock -n "$lock" true || continue
+		[ "$(id_of "${id%-*}")" != "$id" ] || continue
+		if [ -L "$runs/$id" ]; then
+			end_run "$(readlink "$runs/$id")"
+			rm -f "$runs/$id"
+		fi
+		rm -f "$lock"
 	done
+	id=$(id_of "$PPID")
+	[ -n "$id" ] || { echo "run-folder.sh: the run's ctest, process $PPID, is gone" >&2; exit 1; }
+	# The lock first, so that a link is never without one.
+	exec 9>"$runs/$id.lock"
+	flock -n 9 || { echo "run-folder.sh: the lock of run $id is held already" >&2; exit 1; }
 	dir=$(mktemp -d "${TMPDIR:-/tmp}/verbScribe-tests.XXXXXX")
-	ln -sfn "$dir" "$run"
+	ln -s "$dir" "$runs/$id"
+	# The watch inherits the lock, and holds it once this script has ended.
+	setsid "$0" "$runs" watch "$id" "$dir" </dev/null >/dev/null 2>&1 &
 	echo "this run's files: $dir"
 	;;
+watch)
+	[ $# = 4 ] || usage
+	id=$3 dir=$4
+	while [ -L "$runs/$id" ] && [ "$(id_of "${id%-*}")" = "$id" ]; do
+		sleep 1 9>&-
+	done
+	if [ -L "$runs/$id" ]; then
+		end_run "$dir" 9>&-
+		rm -f "$runs/$id"
+	fi
+	rm -f "$runs/$id.lock"
+	;;
 stop)
-	dir=$(readlink "$run") || exit 0
-	rm -f "$run"
+	[ $# = 2 ] || usage
+	link=$runs/$(id_of "$PPID")
+	dir=$(readlink "$link") || exit 0
+	rm -f "$link"
 	if ! rmdir "$dir" 2>/dev/null; then
 		echo "kept in $dir, the files of the tests that failed:"
 		ls -A "$dir"
@@ -57,6 +120,7 @@ stop)
 	;;
 with)
 	shift 2
+	run=$runs/$(id_of "$PPID")
 	for arg do
 		shift
 		option=
@@ -68,7 +132,11 @@ with)
 		esac
 		set -- "$@" "$option$arg"
 	done
-	exec "$@"
+	# GoogleTest's discovery of the tests, in the build, has no run.
+	if dir=$(readlink "$run"); then
+		export TMPDIR="$dir"
+	fi
+	exec setpriv --pdeathsig TERM -- "$@"
 	;;
 *)
 	usage

@@ -1,19 +1,20 @@
 #!/bin/sh
-# wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...] | watch PID
+# wine-prefix.sh DIR start SLOTS | stop | end | run COMMAND [ARG...]
 #
 # Keeps a throwaway Wine prefix for one test run, whose server serves SLOTS
 # tests at once. The server is started once and kept alive, with its streams
 # sent to DIR.log: a Wine process that inherits a captured pipe holds it
 # open, and every capture after it waits seconds. A start or a stop that
-# fails keeps that log as DIR.failed.log, which the run's folder keeps.
+# fails ends the server, and keeps that log as DIR.failed.log, which the
+# run's folder keeps.
 #
-# The server lives until the stop, or until the process that started the
-# prefix (the run's ctest) is gone, as after Ctrl-C: the start leaves a
-# watch of it, in a session of its own, which then ends the server and
-# removes the prefix. The watch holds DIR.lock while it lives, so that a
-# later run leaves the folder to it until it is done (run-folder.sh).
+# The server lives until the stop; where a run ends without one (Ctrl-C, a
+# kill), until the run's watch ends it as end does (run-folder.sh, which
+# knows the prefix by DIR.log, there from before its server starts). Should
+# nothing end it, it ends by itself 15 minutes after its last client, more
+# than a run leaves a prefix unused.
 set -eu
-usage() { echo "usage: wine-prefix.sh DIR start SLOTS | stop | run COMMAND [ARG...] | watch PID" >&2; exit 2; }
+usage() { echo "usage: wine-prefix.sh DIR start SLOTS | stop | end | run COMMAND [ARG...]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 dir=$1 what=$2
 shift 2
@@ -38,10 +39,11 @@ unset TMPDIR
 # is found through its prefix folder, so one whose folder went first could
 # not be ended any more. wineserver -k says with status 1 that there was
 # none to end: at a start, of a prefix that an earlier run left (bench/run
-# keeps its own); at a stop, the run's own server, which was to serve every
-# test to the end, had ended before it, and a later test met another
+# keeps its own); at an end, of a prefix whose start was broken off before
+# its server started; at a stop, the run's own server, which was to serve
+# every test to the end, had ended before it, and a later test met another
 # server, or none. That fails the stop.
-end_server() { # start | stop
+end_server() { # start | stop | end
 	[ -d "$dir" ] || return 0
 	ended=0
 	wineserver -k || ended=$?
@@ -79,13 +81,13 @@ open_files() {
 	ulimit -S -n "$hard"
 }
 
-# A start or a stop that failed keeps its log beside the run's files, and
-# shows it.
+# A start or a stop that failed ends the server, and keeps its log beside
+# the run's files, and shows it.
 said_why() {
 	status=$?
 	if [ $status != 0 ]; then
-		# A prefix whose stop failed has no server left to serve it.
-		[ "$what" != stop ] || rm -rf "$dir"
+		end_server end </dev/null >>"$log" 2>&1 || echo "wine-prefix.sh: the server of $dir did not end" >>"$log"
+		rm -rf "$dir"
 		mv -f "$log" "$dir.failed.log"
 		{
 			echo "wine-prefix.sh: the prefix's $what failed; $dir.failed.log:"
@@ -99,11 +101,6 @@ case $what in
 start)
 	case $#:${1:-} in 1:*[!0-9]* | 1:0* | 1:) usage ;; 1:*) slots=$1 ;; *) usage ;; esac
 	trap said_why EXIT
-	# Ctrl-C ends the run's ctest: the start goes on to leave its watch,
-	# which then ends the server that it started; wineboot and the server
-	# are spared it too.
-	trap '' INT HUP TERM
-	owner=$PPID
 	end_server start </dev/null >"$log" 2>&1
 	rm -rf "$dir"
 	mkdir -p "$dir"
@@ -112,26 +109,19 @@ start)
 	# limit of open files to the hard one; started here, it keeps the
 	# caller's, which is 1024 at a login.
 	open_files
-	wineserver -p </dev/null >>"$log" 2>&1
+	wineserver -p900 </dev/null >>"$log" 2>&1
 	wineboot -i </dev/null >>"$log" 2>&1
-	trap - INT HUP TERM
-	setsid flock "$dir.lock" "$0" "$dir" watch "$owner" </dev/null >/dev/null 2>&1 &
 	;;
 stop)
+	[ $# = 0 ] || usage
 	trap said_why EXIT
 	end_server stop </dev/null >>"$log" 2>&1
-	rm -rf "$dir" "$log" "$dir.lock"
+	rm -rf "$dir" "$log"
 	;;
-watch)
-	[ $# = 1 ] || usage
-	# Whether PID is still there: a kill of no signal, which asks no more.
-	while [ -d "$dir" ] && kill -0 "$1" 2>/dev/null; do
-		sleep 1
-	done
-	if [ -d "$dir" ]; then
-		end_server start </dev/null >>"$log" 2>&1
-		rm -rf "$dir" "$log" "$dir.lock"
-	fi
+end)
+	[ $# = 0 ] || usage
+	end_server end </dev/null >/dev/null 2>&1
+	rm -rf "$dir" "$log"
 	;;
 run)
 	exec wine "$@"
