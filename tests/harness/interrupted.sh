@@ -50,12 +50,23 @@ gone() { # WHAT PATH...
 		done
 	done
 }
+# Waits up to 10 s for a lock to be held.
+held() { # LOCK WHO
+	tries=0
+	until ! flock -n "$1" true; do
+		tries=$((tries + 1))
+		[ $tries -lt 50 ] || fail "$2 did not take its lock in 10 s"
+		sleep 0.2
+	done
+}
 # The link and lock that a run of the stand-in has, by its ID.
 id_of() { # PID
-	stat=$(cat "/proc/$1/stat")
-	# shellcheck disable=SC2086 # the fields, split
-	set -- "$1" ${stat##*) }
-	eval "echo \"\$1-\${21}\""
+	pid=$1
+	stat=$(cat "/proc/$pid/stat")
+	# shellcheck disable=SC2086 # the fields from the third on, split
+	set -- ${stat##*) }
+	shift 19
+	echo "$pid-$1"
 }
 
 # A run whose ctest is ended: the stand-in starts the run, a prefix in it
@@ -75,12 +86,7 @@ prefix=$left/prefix
 [ -d "$prefix" ] || fail "the run's prefix is not in its folder, $left"
 grep -qx "TMPDIR=$left" "$dir/ended.log" || fail "a test's TMPDIR is not the run's folder, $left: $(cat "$dir/ended.log")"
 ! flock -n "$runs/$id.lock" true || fail "no watch holds the run's lock"
-tries=0
-until ! flock -n "$testing" true; do
-	tries=$((tries + 1))
-	[ $tries -lt 50 ] || fail "the run's test did not take its lock in 10 s"
-	sleep 0.2
-done
+held "$testing" "the run's test"
 server_gone "$prefix" &
 waiter=$!
 kill -KILL "$stand_in"
@@ -101,12 +107,7 @@ ln -s "$left" "$runs/$gone"
 # shellcheck disable=SC2016
 setpriv --pdeathsig KILL sh -c 'exec 9>"$1" && flock 9 && exec sleep 600' sh "$runs/$gone.lock" </dev/null >/dev/null 2>&1 &
 holder=$!
-tries=0
-until ! flock -n "$runs/$gone.lock" true; do
-	tries=$((tries + 1))
-	[ $tries -lt 50 ] || fail "the holder did not take the lock in 10 s"
-	sleep 0.2
-done
+held "$runs/$gone.lock" "the holder"
 # A run of its own each time, as a ctest of its own starts and stops it.
 next_run() { sh -c '"$1" "$2" start >/dev/null && "$1" "$2" stop >/dev/null' sh "$run_folder" "$runs"; }
 next_run
@@ -118,8 +119,20 @@ waiter=$!
 next_run
 wait "$waiter" || fail "the next start left the server of a prefix of a run whose watch and ctest are gone"
 gone "the next start, of a run whose watch and ctest are gone" "$left" "$runs/$gone" "$runs/$gone.lock"
-# The watches of this script's own two runs end once their stops have run.
+# A run whose test failed and left a prefix with its server up, and a file
+# of its own: the stop ends the server and removes the prefix, and keeps
+# the file.
+# shellcheck disable=SC2016 # the run's own expansions
+sh -c '"$1" "$2" start && "$1" "$2" with "$3" "$2/prefix" start 1 >/dev/null &&
+	"$1" "$2" with sh -c ": >\"\$0\"" "$2/failed.txt" && "$1" "$2" stop' \
+	sh "$run_folder" "$runs" "$wine" </dev/null >"$dir/failed.log" 2>&1 || fail "the failed run: $(cat "$dir/failed.log")"
+left=$(sed -n "s/^this run's files: //p" "$dir/failed.log")
+[ -n "$left" ] || fail "the failed run named no folder: $(cat "$dir/failed.log")"
+[ -e "$left/failed.txt" ] || fail "the stop of a run whose test failed did not keep its file"
+[ ! -e "$left/prefix" ] || fail "the stop of a run whose test failed left its prefix"
+rm -r "$left"
+# The watches of this script's own runs end once their stops have run.
 gone "the watches of runs that stopped" "$runs"/*.lock
 rmdir "$runs" "$tmp"
-rm "$dir/ended.log" "$testing"
+rm "$dir/ended.log" "$dir/failed.log" "$testing"
 rmdir "$dir"

@@ -25,8 +25,9 @@
 #   a path under it, alone or after an option's "=", taken to be in this
 #   run's folder, and with TMPDIR the run's folder, so that every file that
 #   a test makes is there; sent SIGTERM once the ctest is gone.
-# stop, the last test (files:stop): removes the link, and the folder unless
-#   the tests that failed left their files there, which it lists.
+# stop, the last test (files:stop): ends any Wine prefix that a failed test
+#   left, removes the link, and the folder unless the tests that failed
+#   left their files there, which it lists.
 set -eu
 usage() { echo "usage: run-folder.sh RUNS start | stop | with COMMAND [ARG...]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
@@ -37,24 +38,20 @@ here=$(dirname "$0")
 # /proc/PID/stat (the 20th after the command's name, which may hold blanks
 # and parentheses); nothing where there is no such process.
 id_of() { # PID
-	stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-	# shellcheck disable=SC2086 # the fields, split
-	set -- "$1" ${stat##*) }
-	eval "echo \"\$1-\${21}\""
+	pid=$1
+	stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
+	# shellcheck disable=SC2086 # the fields from the third on, split
+	set -- ${stat##*) }
+	shift 19
+	echo "$pid-$1"
 }
 
-# Ends a run that is over: each Wine prefix of the run's folder, known by
-# the log that wine-prefix.sh keeps beside it from the start of its server
-# on, ends its server, and with it every Wine process of the prefix, and
-# waits for it (a live server goes on writing into its prefix), all at
-# once; then the folder goes, unless a server could not be ended. Only a
-# folder that start made is touched.
-end_run() { # FOLDER
-	case $1 in
-	*/verbScribe-tests.??????) ;;
-	*) return 0 ;;
-	esac
-	[ -d "$1" ] || return 0
+# Ends each Wine prefix left in a run's folder, known by the log that
+# wine-prefix.sh keeps beside it from the start of its server on: its
+# server, and with it every Wine process of the prefix, all at once, each
+# waited for (a live server goes on writing into its prefix); then the
+# prefix goes. Fails where a server could not be ended.
+end_prefixes() { # FOLDER
 	find "$1" -name '*.log' -type f | {
 		ending=
 		while IFS= read -r log; do
@@ -64,6 +61,16 @@ end_run() { # FOLDER
 			wait "$p"
 		done
 	}
+}
+# Ends a run that is over: its prefixes, then its folder. Only a folder that
+# start made is touched.
+end_run() { # FOLDER
+	case $1 in
+	*/verbScribe-tests.??????) ;;
+	*) return 0 ;;
+	esac
+	[ -d "$1" ] || return 0
+	end_prefixes "$1"
 	rm -rf "$1"
 }
 
@@ -112,6 +119,8 @@ stop)
 	[ $# = 2 ] || usage
 	link=$runs/$(id_of "$PPID")
 	dir=$(readlink "$link") || exit 0
+	# A test that failed may have left a prefix whose server is still up.
+	end_prefixes "$dir"
 	rm -f "$link"
 	if ! rmdir "$dir" 2>/dev/null; then
 		echo "kept in $dir, the files of the tests that failed:"
