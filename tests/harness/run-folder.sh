@@ -77,6 +77,10 @@ end_run() { # FOLDER
 case $2 in
 start)
 	[ $# = 2 ] || usage
+	# Ctrl-C, which ends the run's ctest, would leave a folder without a
+	# link here: the start goes on to leave the watch, which then ends the
+	# run.
+	trap '' INT HUP TERM
 	mkdir -p "$runs"
 	for lock in "$runs"/*.lock; do
 		[ -e "$lock" ] || continue
@@ -99,8 +103,10 @@ start)
 	flock -n 9 || { echo "run-folder.sh: the lock of run $id is held already" >&2; exit 1; }
 	dir=$(mktemp -d "${TMPDIR:-/tmp}/verbScribe-tests.XXXXXX")
 	ln -s "$dir" "$runs/$id"
-	# The watch inherits the lock, and holds it once this script has ended.
-	setsid "$0" "$runs" watch "$id" "$dir" </dev/null >/dev/null 2>&1 &
+	# The watch inherits the lock, and holds it once this script has ended;
+	# in a session of its own, no signal that ends a run reaches it, and it
+	# takes them as they were (a timeout must end what it waits for).
+	setsid env --default-signal=INT,HUP,TERM "$0" "$runs" watch "$id" "$dir" </dev/null >/dev/null 2>&1 &
 	echo "this run's files: $dir"
 	;;
 watch)
@@ -121,11 +127,12 @@ stop)
 	dir=$(readlink "$link") || exit 0
 	# A test that failed may have left a prefix whose server is still up.
 	end_prefixes "$dir"
-	rm -f "$link"
+	# The link last, so that the watch ends a run whose stop was broken off.
 	if ! rmdir "$dir" 2>/dev/null; then
 		echo "kept in $dir, the files of the tests that failed:"
 		ls -A "$dir"
 	fi
+	rm -f "$link"
 	;;
 with)
 	shift 2
