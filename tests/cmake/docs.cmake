@@ -34,7 +34,7 @@ labelled_test(docs exit-status COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs/exit-sta
   ${PROJECT_SOURCE_DIR}/packaging/README.windows.md)
 
 # The manual page is made of its template by the configure, which the
-# program's build runs again after an edit.
+# program's build brings up to date after an edit.
 foreach(test manual-date exit-status)
   set_tests_properties(docs:${test} PROPERTIES FIXTURES_REQUIRED program-build)
 endforeach()

@@ -31,7 +31,7 @@ server_gone() { # PREFIX: waits up to 20 s for the prefix's server to end
 started() { # LOG: waits for the stand-in to say that it started
 	tries=0
 	until grep -q '^started$' "$1"; do
-		kill -0 "$stand_in" 2>/dev/null || fail "the stand-in failed: $(cat "$1")"
+		if ! kill -0 "$stand_in" 2>/dev/null; then fail "the stand-in failed: $(cat "$1")"; fi
 		tries=$((tries + 1))
 		[ $tries -lt 600 ] || fail "the stand-in did not start in 120 s"
 		sleep 0.2
