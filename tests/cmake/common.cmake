@@ -52,8 +52,9 @@ endif()
 # CTest's fixtures are not transitive, and a test that GoogleTest discovers
 # can name one fixture alone: tests that need NAME-build need the run's
 # folder too, and only a test that needs the folder keeps files:stop from
-# removing it. NAME:hold-run-folder, NAME-build's cleanup, needs the folder,
-# and so holds it until the build's tests are done.
+# removing it. NAME:hold-run-folder, NAME-build's cleanup, needs the folder
+# as every test does (tests/CMakeLists.txt), and so holds it until the
+# build's tests are done.
 find_program(FOUND_flock flock)
 function(build_test name target)
   set(lock "")
@@ -62,9 +63,9 @@ function(build_test name target)
     set(lock ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS ${FOUND_flock} ${CMAKE_BINARY_DIR}/builds.lock)
   endif()
   labelled_test(${name} build COMMAND ${lock} ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
-  set_tests_properties(${name}:build PROPERTIES FIXTURES_SETUP ${name}-build FIXTURES_REQUIRED files TIMEOUT 300)
+  set_tests_properties(${name}:build PROPERTIES FIXTURES_SETUP ${name}-build TIMEOUT 300)
   labelled_test(${name} hold-run-folder COMMAND ${CMAKE_COMMAND} -E true)
-  set_tests_properties(${name}:hold-run-folder PROPERTIES FIXTURES_CLEANUP ${name}-build FIXTURES_REQUIRED files)
+  set_tests_properties(${name}:hold-run-folder PROPERTIES FIXTURES_CLEANUP ${name}-build)
 endfunction()
 # The native program, which the tests of every label but the release's run.
 build_test(program verbScribe)

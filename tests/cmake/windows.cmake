@@ -74,9 +74,9 @@ if(VERBSCRIBE_WINDOWS_TESTS)
       labelled_test(windows start-${fixture} COMMAND ${wine} ${${fixture}_prefix} start ${wine_slots})
       labelled_test(windows stop-${fixture} COMMAND ${wine} ${${fixture}_prefix} stop)
       set_tests_properties(windows:start-${fixture} PROPERTIES
-        FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED "files;windows-build;program-build" TIMEOUT 120)
+        FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED "windows-build;program-build" TIMEOUT 120)
       set_tests_properties(windows:stop-${fixture} PROPERTIES
-        FIXTURES_CLEANUP ${fixture} FIXTURES_REQUIRED files TIMEOUT 60)
+        FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
     endforeach()
     string(REGEX REPLACE ",$" "" server_slots "${server_slots}")
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wine-servers.json
